@@ -1,0 +1,56 @@
+// The error channel shared by every layer.
+//
+// A failing operation raises its error number (throws `Error`); it returns no
+// result, so whatever its caller would have stored keeps its old value. The
+// program's single error trap catches it at the end of the step in which it
+// was raised (see app/program.h) and decides by the number alone whether the
+// run goes on with the next step or stops.
+#pragma once
+
+namespace veldris {
+
+// The error numbers the program raises.
+namespace err {
+inline constexpr int illegalArgument = 5;
+inline constexpr int textTooLong = 15;
+inline constexpr int badFileNumber = 52;
+inline constexpr int fileNotFound = 53;
+inline constexpr int badFileMode = 54;
+inline constexpr int fileAlreadyOpen = 55;
+inline constexpr int deviceIoError = 57;
+inline constexpr int diskFull = 61;
+inline constexpr int inputPastEnd = 62;
+inline constexpr int badFileName = 64;
+inline constexpr int tooManyFiles = 67;
+inline constexpr int deviceUnavailable = 68;
+inline constexpr int permissionDenied = 70;
+inline constexpr int diskNotReady = 71;
+inline constexpr int diskMediaError = 72;
+inline constexpr int pathFileAccessError = 75;
+inline constexpr int pathNotFound = 76;
+}  // namespace err
+
+// A raised error number, on its way to the error trap.
+struct Error {
+    int number;
+};
+
+[[noreturn]] inline void raiseError(int number) { throw Error{number}; }
+
+// Leaves the whole run at once: caught only by main(), which restores the
+// terminal, closes the files and exits with `exitStatus`.
+struct ProgramStop {
+    int exitStatus;
+};
+
+// The exit statuses of the program.
+namespace exitStatus {
+inline constexpr int normal = 0;          // the end line was written
+inline constexpr int errorStop = 1;       // stopped by the error trap
+inline constexpr int startFailure = 2;    // the console could not be set up
+inline constexpr int hangup = 129;        // SIGHUP
+inline constexpr int operatorBreak = 130; // Ctrl+C / Ctrl+Break, or no more keys
+inline constexpr int terminated = 143;    // SIGTERM
+}  // namespace exitStatus
+
+}  // namespace veldris

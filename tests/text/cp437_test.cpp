@@ -1,0 +1,38 @@
+#include "text/cp437.h"
+
+#include <gtest/gtest.h>
+
+namespace veldris {
+namespace {
+
+TEST(Cp437, LiteralsHoldCodePageBytes) {
+    EXPECT_EQ("nicht gültig!"_cp, std::string_view("nicht g\x81ltig!"));
+    EXPECT_EQ("Logbücher drücken ß Ä Ö Ü ä ö"_cp,
+              std::string_view("Logb\x81" "cher dr\x81" "cken \xE1 \x8E \x99 \x9A \x84 \x94"));
+    EXPECT_EQ("tmp.$$$"_cp, std::string_view("tmp.$$$"));
+}
+
+TEST(Cp437, EveryByteRoundTripsThroughUtf8) {
+    for (int b = 0; b < 256; ++b) {
+        const Text one(1, static_cast<char>(b));
+        bool complete = false;
+        EXPECT_EQ(cp437::fromUtf8(cp437::toUtf8(one), &complete), one) << "byte " << b;
+        EXPECT_TRUE(complete) << "byte " << b;
+    }
+}
+
+TEST(Cp437, GlyphsOfControlBytesArePictures) {
+    EXPECT_EQ(cp437::toUtf8("\x01\x07\x0D\x1B\x7F"), "☺•♪←⌂");
+    EXPECT_EQ(cp437::toUtf8("\xB0\xC4\xDB\xE1\xFE\xFF"), "░─█ß■\u00A0");
+}
+
+TEST(Cp437, CharactersOutsideTheCodePageAreLeftOut) {
+    bool complete = true;
+    EXPECT_EQ(cp437::fromUtf8("a€b\xFF" "c", &complete), "abc");
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(cp437::fromUtf8("β"), "\xE1");
+    EXPECT_EQ(cp437::fromUtf8("\xC3"), "");  // cut off in the middle
+}
+
+}  // namespace
+}  // namespace veldris
