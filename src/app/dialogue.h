@@ -1,0 +1,28 @@
+// The operator dialogue before the conversion: the help screen, the file
+// selection and the log options.
+#pragma once
+
+#include "app/program.h"
+
+namespace veldris {
+
+// The key texts the dialogue waits for.
+inline constexpr std::string_view enterKey = "\r";
+inline constexpr std::string_view escapeKey = "\x1b";
+
+// The fixed notice behind "VELDRIS" on the help screen and in the end line.
+inline constexpr std::string_view authorshipNotice = "(C) 2026 die VELDRIS-Entwickler";
+
+// Shows the help screen and waits for Enter (returns) or Escape (end of run).
+void showHelpAndWait(Program& p);
+
+// Fills directory, sourceName and targetName and shows the confirmation lines.
+void selectFiles(Program& p);
+
+// Asks the scoring group, contacts per page, form feed and left margin.
+void askLogOptions(Program& p);
+
+// The band printed in the page header for a scoring group.
+Text bandTextFor(float scoringGroup);
+
+}  // namespace veldris

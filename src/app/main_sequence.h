@@ -1,0 +1,18 @@
+// The run, step by step: help screen, file selection, log options, names,
+// the two conversion stages, and the end of run with the end line.
+#pragma once
+
+#include <string_view>
+
+#include "app/program.h"
+
+namespace veldris {
+
+// Runs the whole sequence for a command text. Returns after the end line;
+// an immediate stop (error trap, operator break) leaves as ProgramStop.
+void runMainSequence(Program& p, std::string_view commandText);
+
+// A line end, the end line "Ende VELDRIS, ..." and a line end.
+void writeEndLine(Program& p);
+
+}  // namespace veldris
