@@ -3,7 +3,7 @@
 # where they are missing. Uses sudo when not run as root.
 set -eu
 
-packages="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libvterm-dev"
+packages="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libvterm-dev dpkg-dev"
 
 missing=""
 for p in $packages; do
