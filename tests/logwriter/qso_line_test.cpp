@@ -1,0 +1,99 @@
+#include "logwriter/qso_line.h"
+
+#include <gtest/gtest.h>
+
+namespace veldris {
+namespace {
+
+QsoRecord contact(Text date, Text time, Text call, float rs, float ns, float rr, float nr, Text locator, float km) {
+    QsoRecord q;
+    q.date = std::move(date);
+    q.time = std::move(time);
+    q.call = std::move(call);
+    q.reportSent = rs;
+    q.serialSent = ns;
+    q.reportReceived = rr;
+    q.serialReceived = nr;
+    q.locator = std::move(locator);
+    q.km = km;
+    return q;
+}
+
+TEST(QsoLine, PiecesOfTheDateAndTime) {
+    struct Row {
+        const char* in;
+        const char* date;
+        const char* time;
+    };
+    const Row rows[] = {
+        {"19950902", "02.09.1995", "19:02"},
+        {"950902", "02.02.9509", "95:02"},
+        {"", "..", ":"},
+        {"7", "7..7", "7:7"},
+        {"1995", "95..1995", "19:95"},
+        {"14:00", "00.0.14:0", "14:00"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(formatDate(r.in), r.date) << "date '" << r.in << "'";
+        EXPECT_EQ(formatTime(r.in), r.time) << "time '" << r.in << "'";
+    }
+    EXPECT_EQ(formatTime("1400"), "14:00");
+}
+
+TEST(QsoLine, ExchangeFillsTheSerialToThreeDigits) {
+    struct Row {
+        float report, serial;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {59, 1, "59001"},     {59, 12, "59012"},     {599, 123, "599123"}, {59, 1234, "591234"},
+        {0, 0, "0000"},       {59, 0, "59000"},      {59, -3, "590-3"},    {59, -12, "59-12"},
+        {599, 12345, "59912345"}, {-5, 7, "-5007"},  {59, 2.5, "592.5"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(formatExchange(r.report, r.serial), r.expected) << r.report << " with " << r.serial;
+}
+
+TEST(QsoLine, WholeLinesInTheirColumns) {
+    struct Row {
+        QsoRecord qso;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {contact("19950902", "1400", "QQ2KLM", 52, 1, 55, 1, "JO40XP", 325),
+         "02.09.1995   14:00   QQ2KLM         52001     55001     JO40XP      325"},
+        {contact("19950902", "1401", "QQ8PWS", 53, 2, 59, 2, "JO54VC", 723),
+         "02.09.1995   14:01   QQ8PWS         53002     59002     JO54VC      723"},
+        // 15 characters fill the field, the exchange follows directly; longer is cut.
+        {contact("19950902", "1402", "QQ1ABCDEFGH/P/M", 599, 3, 599, 4, "JO40XP", 1),
+         "02.09.1995   14:02   QQ1ABCDEFGH/P/M599003    599004    JO40XP        1"},
+        {contact("19950902", "1402", "QQ1ABCDEFGH/P/MM", 599, 3, 599, 4, "JO40XP", 1),
+         "02.09.1995   14:02   QQ1ABCDEFGH/P/M599003    599004    JO40XP        1"},
+        // An exchange longer than its field loses its end.
+        {contact("19950902", "1403", "QQ3X", 599, 12345, 59, 1234, "JO40XP", 0),
+         "02.09.1995   14:03   QQ3X           5991234   591234    JO40XP        0"},
+        {contact("19950902", "1404", "QQ3X", 59, 0, 59, -3, "JO40", 99999),
+         "02.09.1995   14:04   QQ3X           59000     590-3     JO40    99999"},
+        {contact("19950902", "1405", "QQ3X", 59, 1, 59, 1, "JO40XP", 100000),
+         "02.09.1995   14:05   QQ3X           59001     59001     JO40XP    %100000"},
+        {contact("19950902", "1406", "QQ3X", 59, 1, 59, 1, "JO40XP", 324.5),
+         "02.09.1995   14:06   QQ3X           59001     59001     JO40XP      325"},
+        {contact("19950902", "1406", "QQ3X", 59, 1, 59, 1, "JO40XP", -0.3f),
+         "02.09.1995   14:06   QQ3X           59001     59001     JO40XP       -0"},
+        {contact("", "", "", 0, 0, 0, 0, "", 0), "..   :                  0000      0000              0"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(formatQsoLine(r.qso), r.expected) << "call '" << r.qso.call << "'";
+}
+
+TEST(QsoLine, UsualLineEndsInColumn71AndShorterPiecesMoveTheRest) {
+    const Text usual = formatQsoLine(contact("19960203", "1417", "QQ9YHI", 59, 1, 57, 12, "JO40VH", 80));
+    EXPECT_EQ(usual.size(), 71u);
+    EXPECT_EQ(usual.substr(66, 5), "   80");
+    // A 4-character locator ends in column 60 and the km field takes 65 to 69.
+    const Text shortLoc = formatQsoLine(contact("19960203", "1417", "QQ9YHI", 59, 1, 57, 12, "JO40", 80));
+    EXPECT_EQ(shortLoc.substr(56, 4), "JO40");
+    EXPECT_EQ(shortLoc.size(), 69u);
+}
+
+}  // namespace
+}  // namespace veldris
