@@ -12,6 +12,7 @@ namespace veldris {
 // The error numbers the program raises.
 namespace err {
 inline constexpr int illegalArgument = 5;
+inline constexpr int overflow = 6;
 inline constexpr int textTooLong = 15;
 inline constexpr int badFileNumber = 52;
 inline constexpr int fileNotFound = 53;

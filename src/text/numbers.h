@@ -1,7 +1,21 @@
 // Number to text and text to number, and the fixed-width fields of the log.
 //
 // Every number of the program is a single-precision value; these rules fix
-// the exact form of every number the program shows or writes.
+// the exact form of every number the program shows or writes. A number's
+// digits always come from its exact binary value, taken to 18 significant
+// digits (a tie to the even one) and then rounded once more, looking at the
+// first digit dropped only.
+//
+// Values the program's data never produce, with their fixed results:
+// - An infinity shows as " INF" or "-INF", a NaN as " NAN" (with the one
+//   blank behind in the console form); in a numeric field they count as not
+//   fitting: "%INF", "%-INF", "%NAN".
+// - In a numeric field a magnitude of 10^17 or more has no fraction left to
+//   round: its 18 significant digits are followed by as many zeros as its
+//   size needs, so it comes out in the "%" form of a too-narrow field.
+// - textToNumber of a text whose value lies beyond the largest finite
+//   single-precision value gives that largest value with the text's sign;
+//   a value too small even for the smallest subnormal value gives 0.
 #pragma once
 
 #include <string_view>
@@ -19,13 +33,18 @@ Text consoleNumberText(float x);
 // The leading number of a text (decimal, or &H / &O / &Q / &B); never fails.
 float textToNumber(std::string_view text);
 
-// A text placed in a text field such as "\     \" (7 wide).
+// A text placed in a text field such as "\     \" (7 wide). The first field
+// of the format is used, the characters around it are copied as they are.
+// Error 5 for a format without a text field or with a "#" in front of it.
 Text formatTextField(std::string_view format, std::string_view text);
 
-// A number placed in a numeric field such as "#####".
+// A number placed in a numeric field such as "#####", halves away from zero.
+// The first run of "#" is the field, the characters around it are copied as
+// they are. Error 5 for a format without "#" or with a text field in front.
 Text formatNumericField(std::string_view format, float x);
 
-// The nearest integer, halves to the even neighbour.
+// The nearest integer, halves to the even neighbour. Error 6 (overflow) when
+// it lies outside the signed 16-bit range, and for a NaN.
 int roundToInteger(float x);
 
 }  // namespace veldris
