@@ -6,6 +6,7 @@
 // from a KeySource: the terminal, piped bytes, or a script in tests.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -43,11 +44,21 @@ public:
 
     ScreenModel& screen() { return screen_; }
 
+    // The most bytes an input line holds.
+    static constexpr std::size_t inputLineLimit = 255;
+
 private:
-    // (the console issue fills in the rest)
+    void writeUnchecked(std::string_view bytes);
+    void update();
+
     ScreenModel& screen_;
     KeySource& keys_;
     Display* display_;
 };
+
+// The answer of a typed input line: its first item (blanks, tabs and line
+// feeds in front skipped; a quoted answer up to the next quote; otherwise up
+// to the first comma, blanks at its end kept).
+Text firstItemOfLine(std::string_view line);
 
 }  // namespace veldris

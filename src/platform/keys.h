@@ -1,0 +1,42 @@
+// Key texts: one byte for a key that produces a character, 0 and the PC
+// scan code for a key that produces none.
+#pragma once
+
+#include <string_view>
+
+#include "text/cp437.h"
+
+namespace veldris::keys {
+
+inline constexpr char enter = 13;
+inline constexpr char escape = 27;
+inline constexpr char backspace = 8;
+inline constexpr char tab = 9;
+
+// The scan codes of the keys that produce no character.
+namespace scan {
+inline constexpr unsigned char f1 = 59;  // F1 to F10 are 59 to 68
+inline constexpr unsigned char f10 = 68;
+inline constexpr unsigned char home = 71;
+inline constexpr unsigned char up = 72;
+inline constexpr unsigned char pageUp = 73;
+inline constexpr unsigned char left = 75;
+inline constexpr unsigned char right = 77;
+inline constexpr unsigned char end = 79;
+inline constexpr unsigned char down = 80;
+inline constexpr unsigned char pageDown = 81;
+inline constexpr unsigned char insert = 82;
+inline constexpr unsigned char del = 83;
+inline constexpr unsigned char f11 = 133;
+inline constexpr unsigned char f12 = 134;
+}  // namespace scan
+
+// The key text of a character key.
+inline Text character(char byte) { return Text(1, byte); }
+// The key text of a key without a character.
+inline Text extended(unsigned char scanCode) {
+    return Text{'\0', static_cast<char>(scanCode)};
+}
+inline bool isExtended(std::string_view key) { return key.size() == 2 && key[0] == '\0'; }
+
+}  // namespace veldris::keys
