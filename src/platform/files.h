@@ -6,6 +6,9 @@
 // number (text/error.h).
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,13 +17,56 @@
 namespace veldris {
 
 class Console;
-class InputFile;
+
+// An open input file read byte by byte through a buffer. The read position
+// only moves forward; the end of the file, once met, stays the end.
+class InputFile {
+public:
+    static constexpr std::size_t bufferSize = 64 * 1024;
+
+    explicit InputFile(int descriptor);
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // The byte at the read position, or -1 at the end of the file. A failed
+    // read of the host raises its error number and moves nothing.
+    int peek() {
+        if (position_ < end_) return static_cast<unsigned char>(buffer_[position_]);
+        return refill() ? static_cast<unsigned char>(buffer_[position_]) : -1;
+    }
+    // Consumes the byte that peek() returned (which must not be -1).
+    void skip() { ++position_; }
+
+    // The bytes buffered from the read position on (empty at the end of the
+    // file, filling the buffer first when it is used up), and the way to
+    // consume some of them at once.
+    std::string_view buffered() {
+        if (position_ >= end_ && !refill()) return {};
+        return {buffer_.get() + position_, end_ - position_};
+    }
+    void consume(std::size_t count) { position_ += count; }
+
+    int descriptor() const { return descriptor_; }
+
+private:
+    bool refill();
+
+    int descriptor_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t position_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;
+};
 
 class FileTable {
 public:
+    static constexpr int maxFileNumber = 255;
+
     // `workDir` is the host directory (UTF-8) that relative names resolve in.
     explicit FileTable(std::string workDir = ".");
     ~FileTable();
+    FileTable(const FileTable&) = delete;
+    FileTable& operator=(const FileTable&) = delete;
 
     void openInput(int number, std::string_view name);
     void openOutput(int number, std::string_view name);
@@ -34,6 +80,24 @@ public:
 
     // The working directory as a CP437 text, such as "/home/dl1abc/logs".
     Text currentDirectory() const;
+
+    // The host path (UTF-8) of a CP437 name; "" is the working directory.
+    std::string hostPath(std::string_view name) const;
+
+private:
+    enum class Mode { Free, Input, Output };
+    struct Slot {
+        Mode mode = Mode::Free;
+        int descriptor = -1;
+        std::unique_ptr<InputFile> input;
+    };
+
+    Slot& freeSlot(int number, std::string_view name);
+    Slot& outputSlot(int number);
+    void writeAll(int descriptor, std::string_view bytes);
+
+    std::string workDir_;
+    std::array<Slot, maxFileNumber + 1> slots_;
 };
 
 // Writes the entries matching `pattern` and the free space to the console.

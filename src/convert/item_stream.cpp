@@ -1,0 +1,134 @@
+#include "convert/item_stream.h"
+
+#include "text/error.h"
+#include "text/numbers.h"
+
+namespace veldris {
+
+namespace {
+
+constexpr int endOfFile = -1;
+constexpr int ctrlZ = 0x1A;
+constexpr int tab = '\t';
+constexpr int lineFeed = '\n';
+constexpr int carriageReturn = '\r';
+constexpr int quote = '"';
+constexpr std::size_t maxNumberItem = 255;
+
+void skipBlanks(InputFile& f) {
+    while (f.peek() == ' ') f.skip();
+}
+
+// Raises 62 when no item starts here (only blanks up to the end of the
+// file, or 0x1A); the blanks passed over are no part of any item.
+void startItem(InputFile& f) {
+    skipBlanks(f);
+    const int c = f.peek();
+    if (c == endOfFile || c == ctrlZ) raiseError(err::inputPastEnd);
+}
+
+// After an item that ended at a comma, CR, blank, closing quote or its
+// 255th byte: blanks, TABs, LFs and quotes are passed over, then one comma
+// or one CR (with the LF behind it) ends the separator.
+void terminatorStep(InputFile& f) {
+    for (;;) {
+        const int c = f.peek();
+        if (c == ' ' || c == tab || c == lineFeed || c == quote) {
+            f.skip();
+        } else if (c == ',') {
+            f.skip();
+            return;
+        } else if (c == carriageReturn) {
+            f.skip();
+            if (f.peek() == lineFeed) f.skip();
+            return;
+        } else {
+            return;
+        }
+    }
+}
+
+// Adds bytes to a text item; past the longest text they are dropped. An
+// overlong item is still consumed whole, so the next read starts behind it
+// and memory stays bounded.
+void append(Text& text, std::string_view bytes) {
+    if (text.size() >= maxItemText) return;
+    text.append(bytes.substr(0, maxItemText - text.size()));
+}
+
+Text readQuoted(InputFile& f) {
+    Text text;
+    for (;;) {
+        const std::string_view chunk = f.buffered();
+        if (chunk.empty()) return text;  // no closing quote: the item ends with the file
+        const std::size_t end = chunk.find('"');
+        append(text, chunk.substr(0, end));
+        if (end != std::string_view::npos) {
+            f.consume(end);  // the closing quote is the terminator step's first byte
+            terminatorStep(f);
+            return text;
+        }
+        f.consume(chunk.size());
+    }
+}
+
+Text readPlain(InputFile& f) {
+    Text text;
+    for (;;) {
+        const std::string_view chunk = f.buffered();
+        if (chunk.empty()) return text;
+        std::size_t i = 0;
+        for (; i < chunk.size(); ++i) {
+            const int c = static_cast<unsigned char>(chunk[i]);
+            if (c == ',' || c == carriageReturn || c == ctrlZ || c == tab || c == lineFeed) break;
+        }
+        append(text, chunk.substr(0, i));
+        f.consume(i);
+        if (i == chunk.size()) continue;
+        const int c = static_cast<unsigned char>(chunk[i]);
+        if (c == tab || c == lineFeed) {
+            f.skip();
+            continue;
+        }
+        if (c != ctrlZ) terminatorStep(f);  // a 0x1A stays for the next read
+        return text;
+    }
+}
+
+}  // namespace
+
+Text readTextItem(InputFile& file) {
+    startItem(file);
+    if (file.peek() == quote) {
+        file.skip();
+        return readQuoted(file);
+    }
+    return readPlain(file);
+}
+
+float readNumberItem(InputFile& file) {
+    startItem(file);
+    Text text;
+    for (;;) {
+        const int c = file.peek();
+        if (c == endOfFile || c == ctrlZ) break;
+        if (c == ',' || c == ' ' || c == carriageReturn) {
+            terminatorStep(file);
+            break;
+        }
+        file.skip();
+        if (c == tab || c == lineFeed) continue;
+        text.push_back(static_cast<char>(c));
+        if (text.size() == maxNumberItem) {
+            terminatorStep(file);
+            break;
+        }
+    }
+    return textToNumber(text);
+}
+
+Text readTextItem(FileTable& files, int number) { return readTextItem(files.input(number)); }
+
+float readNumberItem(FileTable& files, int number) { return readNumberItem(files.input(number)); }
+
+}  // namespace veldris

@@ -1,0 +1,149 @@
+#include "convert/item_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "text/error.h"
+
+namespace veldris {
+namespace {
+
+using veldris::testing::TempDir;
+using veldris::testing::writeFile;
+
+// One read and what it must give: a text, a number, or error 62.
+struct Read {
+    enum Kind { TextItem, NumberItem, TextEnd, NumberEnd } kind;
+    Text text;
+    float number = 0;
+};
+
+Read T(std::string_view text) { return {Read::TextItem, Text(text)}; }
+Read N(float number) { return {Read::NumberItem, {}, number}; }
+const Read endT{Read::TextEnd, {}};
+const Read endN{Read::NumberEnd, {}};
+
+struct StreamCase {
+    const char* name;
+    std::string content;
+    std::vector<Read> reads;
+};
+
+std::string repeated(char c, std::size_t n) { return std::string(n, c); }
+
+void runCase(const StreamCase& c) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeFile(dir / "items", c.content);
+    FileTable files(dir.path().string());
+    files.openInput(1, "items");
+    for (std::size_t k = 0; k < c.reads.size(); ++k) {
+        SCOPED_TRACE("read " + std::to_string(k + 1));
+        const Read& r = c.reads[k];
+        switch (r.kind) {
+        case Read::TextItem:
+            EXPECT_EQ(readTextItem(files, 1), r.text);
+            break;
+        case Read::NumberItem:
+            EXPECT_EQ(readNumberItem(files, 1), r.number);
+            break;
+        case Read::TextEnd:
+        case Read::NumberEnd:
+            try {
+                if (r.kind == Read::TextEnd)
+                    readTextItem(files, 1);
+                else
+                    readNumberItem(files, 1);
+                ADD_FAILURE() << "no error 62";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.number, err::inputPastEnd);
+            }
+            break;
+        }
+    }
+}
+
+TEST(ItemStream, ReadsItemsAsTheFileHoldsThem) {
+    const std::vector<StreamCase> cases = {
+        {"fields of a line, then the next line", "a,b,c\r\nd\r\n", {T("a"), T("b"), T("c"), T("d"), endT}},
+        {"blank field as text", "a, ,c\r\n", {T("a"), T(""), T("c"), endT}},
+        {"blank field as number", "a, ,c\r\n", {T("a"), N(0), T("c")}},
+        {"empty last field", "a,b,\r\n", {T("a"), T("b"), T(""), endT}},
+        {"empty line", "\r\n", {T(""), endT}},
+        {"leading blanks dropped, trailing kept", "  ab  ,c", {T("ab  "), T("c"), endT}},
+        {"TAB and LF dropped in a plain item", "a\tb\n,c", {T("ab"), T("c")}},
+        {"LF alone is no line end", "a\nb\r\nc", {T("ab"), T("c")}},
+        {"CR alone is a line end", "a\rb", {T("a"), T("b"), endT}},
+        {"quoted item keeps commas", "\"x,y\"\r\nz", {T("x,y"), T("z"), endT}},
+        {"quoted item keeps every byte", "\"a\r\n\t\x1A\"", {T("a\r\n\t\x1A"), endT}},
+        {"unclosed quote takes the rest", "\"x,y\r\nz", {T("x,y\r\nz"), endT}},
+        {"quote, blanks and comma consumed", "\"ab\"   ,c", {T("ab"), T("c"), endT}},
+        {"quote, blanks and line end consumed", "\"ab\"  \r\n  c", {T("ab"), T("c"), endT}},
+        {"quote after blanks opens a quoted item", "  \"a,b\",c", {T("a,b"), T("c")}},
+        {"quote inside a plain item", "a\"b,c", {T("a\"b"), T("c")}},
+        {"numbers end at a blank", "12 34,", {N(12), N(34), endN}},
+        {"one text item with a blank", "12 34,", {T("12 34"), endT}},
+        {"blanks before a comma belong to the number", "5   ,6", {N(5), N(6)}},
+        {"blank text before a comma is text", "5 ,6", {T("5 "), T("6")}},
+        {"number then line end", "5  \r\n6", {N(5), N(6), endN}},
+        {"leading number of a text", "5A", {N(5), endN}},
+        {"no leading number", "A5", {N(0), endN}},
+        {"empty number item", ",5", {N(0), N(5), endN}},
+        {"TAB and LF dropped in a number", "1\t2\n3", {N(123)}},
+        {"quote is part of a number item", "\"7\"", {N(0), endN}},
+        {"last line without line end", "a,b", {T("a"), T("b"), endT, endT}},
+        {"0x1A ends a text item for good", "ab\x1A" "cd,e", {T("ab"), endT, endT, endN}},
+        {"0x1A ends a number item for good", "12\x1A" "3", {N(12), endN, endT}},
+        {"0x1A where an item starts", "a,\x1A", {T("a"), endT}},
+        {"empty file", "", {endT, endN}},
+        {"only blanks", "   ", {endN, endT}},
+        {"number item of 255 bytes, then the rest",
+         repeated('0', 254) + "789", {N(7), N(89), endN}},
+        {"256th byte a blank", repeated('0', 254) + "7 89", {N(7), N(89)}},
+        {"256th byte a comma", repeated('0', 254) + "7,9", {N(7), N(9)}},
+        {"256th byte a TAB", repeated('0', 254) + "7\t9", {N(7), N(9)}},
+        {"TABs do not count towards 255", "\t" + repeated('0', 254) + "7" + "8", {N(7), N(8)}},
+        {"256th byte a letter", repeated('0', 254) + "7A", {N(7), T("A")}},
+        {"CR of a line end at the end of the read buffer",
+         repeated('x', InputFile::bufferSize - 1) + "\r\ny", {T(repeated('x', maxItemText)), T("y"), endT}},
+        {"overlong plain item kept to its first 32750 bytes",
+         repeated('x', 40000) + ",y", {T(repeated('x', maxItemText)), T("y"), endT}},
+        {"overlong quoted item kept to its first 32750 bytes",
+         "\"" + repeated('q', 3 * InputFile::bufferSize) + "\",z", {T(repeated('q', maxItemText)), T("z"), endT}},
+        {"quoted item across the read buffer",
+         repeated(' ', InputFile::bufferSize - 2) + "\"ab,cd\",e", {T("ab,cd"), T("e"), endT}},
+    };
+    for (const StreamCase& c : cases) runCase(c);
+}
+
+TEST(ItemStream, ReadsOnlyOpenInputFiles) {
+    TempDir dir;
+    FileTable files(dir.path().string());
+    files.openOutput(2, "out");
+    const struct {
+        const char* name;
+        int number;
+        int expected;
+    } rows[] = {{"not open", 1, err::badFileNumber}, {"output file", 2, err::badFileMode}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            readTextItem(files, row.number);
+            ADD_FAILURE() << "text item read";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number, row.expected);
+        }
+        try {
+            readNumberItem(files, row.number);
+            ADD_FAILURE() << "number item read";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number, row.expected);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veldris
