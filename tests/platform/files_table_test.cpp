@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/files.h"
+#include "support/test_support.h"
+#include "text/error.h"
+
+namespace veldris {
+namespace {
+
+namespace fs = std::filesystem;
+using veldris::testing::readFile;
+using veldris::testing::TempDir;
+using veldris::testing::writeFile;
+
+// The bytes of an open input file from its read position on.
+std::string rest(InputFile& file) {
+    std::string bytes;
+    for (std::string_view chunk = file.buffered(); !chunk.empty(); chunk = file.buffered()) {
+        bytes += chunk;
+        file.consume(chunk.size());
+    }
+    return bytes;
+}
+
+// The error number `action` raises, or 0.
+int errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.number;
+    }
+    return 0;
+}
+
+TEST(FileTable, WritesBytesUnchangedAndEachPieceAtOnce) {
+    TempDir dir;
+    FileTable files(dir.path().string());
+    files.openOutput(2, "out.LOG");
+    const std::string bytes = std::string("a\x84\x94\x81\xE1", 5) + std::string(1, '\0') + "\x1A" + ";\t,\"";
+    files.writeText(2, bytes);
+    // Handed to the host before the next piece is built: visible without a close.
+    EXPECT_EQ(readFile(dir / "out.LOG"), bytes);
+    files.endLine(2);
+    files.writeText(2, "");
+    files.writeText(2, "b");
+    EXPECT_EQ(readFile(dir / "out.LOG"), bytes + "\r\nb");
+    files.closeFile(2);
+    // Nothing is added at the close: no end-of-file byte, no line end.
+    EXPECT_EQ(readFile(dir / "out.LOG"), bytes + "\r\nb");
+}
+
+TEST(FileTable, OpenOutputEmptiesAnExistingFileAndKeepsItsMode) {
+    TempDir dir;
+    writeFile(dir / "old.LOG", "previous run\r\n");
+    fs::permissions(dir / "old.LOG", fs::perms(0640));
+    FileTable files(dir.path().string());
+    files.openOutput(2, "old.LOG");
+    EXPECT_EQ(readFile(dir / "old.LOG"), "");
+    files.closeFile(2);
+    EXPECT_EQ(fs::status(dir / "old.LOG").permissions(), fs::perms(0640));
+}
+
+TEST(FileTable, NumbersAreOpenedUsedAndFreedAgain) {
+    TempDir dir;
+    writeFile(dir / "in.DAT", "x");
+    FileTable files(dir.path().string());
+
+    // The intermediate file's number: written, closed, then read back.
+    files.openOutput(3, "tmp.$$$");
+    files.writeText(3, "a,b");
+    files.endLine(3);
+    files.closeFile(3);
+    files.openInput(3, "tmp.$$$");
+    EXPECT_EQ(rest(files.input(3)), "a,b\r\n");
+    files.closeFile(3);
+
+    EXPECT_NO_THROW(files.closeFile(2));  // never opened
+    EXPECT_NO_THROW(files.closeFile(0));
+    EXPECT_NO_THROW(files.closeFile(300));
+
+    files.openInput(1, "in.DAT");
+    files.openOutput(2, "out.LOG");
+    files.openOutput(255, "last");
+    const struct {
+        const char* name;
+        std::function<void()> action;
+        int expected;
+    } rows[] = {
+        {"input number in use, for input", [&] { files.openInput(1, "in.DAT"); }, err::fileAlreadyOpen},
+        {"input number in use, for output", [&] { files.openOutput(1, "x"); }, err::fileAlreadyOpen},
+        {"output number in use", [&] { files.openOutput(2, "x"); }, err::fileAlreadyOpen},
+        {"number 0", [&] { files.openOutput(0, "x"); }, err::badFileNumber},
+        {"number 256", [&] { files.openInput(256, "in.DAT"); }, err::badFileNumber},
+        {"write to an input file", [&] { files.writeText(1, "x"); }, err::badFileMode},
+        {"line end to an input file", [&] { files.endLine(1); }, err::badFileMode},
+        {"read from an output file", [&] { files.input(2); }, err::badFileMode},
+        {"write to a number not open", [&] { files.writeText(4, "x"); }, err::badFileNumber},
+        {"line end to a number not open", [&] { files.endLine(4); }, err::badFileNumber},
+        {"read from a number not open", [&] { files.input(4); }, err::badFileNumber},
+        {"write to number 0", [&] { files.writeText(0, "x"); }, err::badFileNumber},
+        {"empty name", [&] { files.openInput(5, ""); }, err::badFileName},
+        {"wildcard *", [&] { files.openOutput(5, "*.LOG"); }, err::badFileName},
+        {"wildcard ?", [&] { files.openInput(5, "in.DA?"); }, err::badFileName},
+        {"NUL in a name", [&] { files.openOutput(5, std::string("a\0b", 3)); }, err::badFileName},
+        {"bad name before a number in use", [&] { files.openOutput(2, ""); }, err::badFileName},
+    };
+    for (const auto& row : rows) EXPECT_EQ(errorOf(row.action), row.expected) << row.name;
+    EXPECT_FALSE(fs::exists(dir / "x"));
+
+    // A failed open leaves the number free.
+    EXPECT_EQ(errorOf([&] { files.openInput(6, "missing.DAT"); }), err::fileNotFound);
+    EXPECT_NO_THROW(files.openInput(6, "in.DAT"));
+
+    files.closeAll();
+    EXPECT_NO_THROW(files.openOutput(2, "out.LOG"));
+    EXPECT_NO_THROW(files.openInput(1, "in.DAT"));
+}
+
+TEST(FileTable, DestructorClosesTheFilesAndKeepsWhatWasWritten) {
+    TempDir dir;
+    {
+        FileTable files(dir.path().string());
+        files.openOutput(2, "a.LOG");
+        files.writeText(2, "kept");
+        files.endLine(2);
+    }
+    EXPECT_EQ(readFile(dir / "a.LOG"), "kept\r\n");
+}
+
+TEST(FileTable, NamesResolveAgainstTheWorkingDirectory) {
+    TempDir dir;
+    fs::create_directory(dir / "sub");
+    writeFile(dir / "sub" / "in.DAT", "rel");
+    TempDir other;
+    writeFile(other / "abs.DAT", "abs");
+    FileTable files((dir / "sub").string());
+
+    files.openInput(1, "in.DAT");
+    EXPECT_EQ(rest(files.input(1)), "rel");
+    files.openInput(2, (other / "abs.DAT").string());
+    EXPECT_EQ(rest(files.input(2)), "abs");
+    files.openOutput(3, "../up.LOG");
+    files.closeAll();
+    EXPECT_TRUE(fs::exists(dir / "up.LOG"));
+}
+
+TEST(FileTable, NamesAreCp437InsideAndUtf8OnTheDisk) {
+    TempDir dir;
+    FileTable files(dir.path().string());
+    files.openOutput(2, "M\x9A" "LLER.LOG");  // "MÜLLER.LOG" in code page 437
+    files.closeFile(2);
+    EXPECT_TRUE(fs::exists(dir / "M\xC3\x9CLLER.LOG"));
+}
+
+TEST(FileTable, CurrentDirectoryIsAbsoluteWithoutTrailingSeparator) {
+    TempDir dir;
+    fs::create_directory(dir / "Gr\xC3\xBC" "n");  // "Grün"
+    const std::string base = dir.path().string();
+    const struct {
+        std::string workDir;
+        Text expected;
+    } rows[] = {
+        {base, base},
+        {base + "/", base},
+        {base + "/Gr\xC3\xBCn/../Gr\xC3\xBCn//", base + "/Gr\x81n"},
+        {"/", "/"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(FileTable(row.workDir).currentDirectory(), row.expected) << row.workDir;
+
+    const std::string cwd = fs::current_path().string();
+    EXPECT_EQ(FileTable().currentDirectory(), cwd);
+    EXPECT_EQ(FileTable("/").hostPath("etc/x"), "/etc/x");
+}
+
+TEST(FileTable, InputNameMatchesWithoutRegardToCaseWhenItIsUnique) {
+    TempDir dir;
+    writeFile(dir / "ob960204.dat", "lower");
+    writeFile(dir / "m\xC3\xBCller.dat", "umlaut");  // "müller.dat"
+    writeFile(dir / "Twice.dat", "1");
+    writeFile(dir / "TWICE.dat", "2");
+    writeFile(dir / "exact.DAT", "exact");
+    writeFile(dir / "EXACT.DAT", "EXACT");
+    fs::create_directory(dir / "sub");
+    writeFile(dir / "sub" / "in.dat", "sub");
+    FileTable files(dir.path().string());
+
+    const struct {
+        const char* name;
+        Text asked;
+        Text content;  // "" where the open must fail
+        int error;
+    } rows[] = {
+        {"lower-case file", "OB960204.DAT", "lower", 0},
+        {"umlaut folded", "M\x9ALLER.DAT", "umlaut", 0},  // "MÜLLER.DAT"
+        {"exact case preferred", "EXACT.DAT", "EXACT", 0},
+        {"two candidates", "twice.DAT", "", err::fileNotFound},
+        {"no candidate", "OB960205.DAT", "", err::fileNotFound},
+        {"file in a subdirectory", "sub/IN.DAT", "sub", 0},
+        {"directory part is exact", "SUB/in.dat", "", err::pathNotFound},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int error = errorOf([&] { files.openInput(1, row.asked); });
+        EXPECT_EQ(error, row.error);
+        if (error == 0) {
+            EXPECT_EQ(rest(files.input(1)), row.content);
+            files.closeFile(1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veldris
