@@ -91,29 +91,36 @@ Text decimalForm(float x, int precision) {
     return out;
 }
 
-// The digits of |x| rounded to a whole number, halves away from zero.
-Text wholeDigits(float magnitude) {
-    if (magnitude == 0) return "0";
-    DecimalExpansion n = expandDecimal(magnitude);
+std::string_view zero(char* digits, bool roundsUp) {
+    digits[0] = roundsUp ? '1' : '0';
+    return {digits, 1};
+}
+
+// The digits of a magnitude rounded to a whole number, halves away from
+// zero, written into `buffer` (41 bytes: a carry and 39 digits).
+std::string_view wholeDigits(float magnitude, char* buffer) {
+    char* digits = buffer + 1;
+    if (magnitude == 0) return zero(digits, false);
+    const DecimalExpansion n = expandDecimal(magnitude);
     const int p = n.exponent;
-    if (p < 0) return "0";  // below 0.1
-    if (p == 0) return n.digits[0] >= '5' ? "1" : "0";
+    if (p < 0) return zero(digits, false);  // below 0.1
+    if (p == 0) return zero(digits, n.digits[0] >= '5');
     if (p >= expansionDigits) {
-        Text out(n.digits.data(), expansionDigits);
-        out.append(p - expansionDigits, '0');
-        return out;
+        std::copy(n.digits.begin(), n.digits.end(), digits);
+        std::fill(digits + expansionDigits, digits + p, '0');
+        return {digits, static_cast<std::size_t>(p)};
     }
-    const bool up = n.digits[p] >= '5';
-    Text out(n.digits.data(), p);
-    if (up) {
+    std::copy(n.digits.begin(), n.digits.begin() + p, digits);
+    if (n.digits[p] >= '5') {
         int i = p - 1;
-        while (i >= 0 && out[i] == '9') out[i--] = '0';
-        if (i >= 0)
-            ++out[i];
-        else
-            out.insert(out.begin(), '1');
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        if (i < 0) {
+            buffer[0] = '1';
+            return {buffer, static_cast<std::size_t>(p) + 1};
+        }
+        ++digits[i];
     }
-    return out;
+    return {digits, static_cast<std::size_t>(p)};
 }
 
 // Where a field lies in a format text: [begin, end).
@@ -286,18 +293,33 @@ Text formatNumericField(std::string_view format, float x) {
     while (end < format.size() && format[end] == '#') ++end;
     const std::size_t width = end - begin;
 
-    Text digits;
-    if (!std::isfinite(x)) {
-        digits = '%' + nonFiniteText(x).substr(x < 0 ? 0 : 1);
+    // The number as written: "-" and digits, or the name of a non-number.
+    char buffer[48];
+    std::string_view digits;
+    if (std::isfinite(x)) {
+        digits = wholeDigits(std::fabs(x), buffer + 1);
+        if (x < 0) {
+            char* sign = buffer + (digits.data() - buffer) - 1;
+            *sign = '-';
+            digits = {sign, digits.size() + 1};
+        }
     } else {
-        digits = wholeDigits(std::fabs(x));
-        if (x < 0) digits.insert(digits.begin(), '-');
-        if (digits.size() > width)
-            digits.insert(digits.begin(), '%');
-        else
-            digits.insert(digits.begin(), width - digits.size(), ' ');
+        digits = std::isnan(x) ? "NAN" : x < 0 ? "-INF" : "INF";
     }
-    return placeField(format, {begin, end}, digits);
+    const bool fits = std::isfinite(x) && digits.size() <= width;
+    const std::size_t fieldLength = fits ? width : digits.size() + 1;
+    const std::size_t length = begin + fieldLength + (format.size() - end);
+    if (length > static_cast<std::size_t>(maxTextLength)) raiseError(err::textTooLong);
+    Text out;
+    out.reserve(length);
+    out.append(format.substr(0, begin));
+    if (fits)
+        out.append(width - digits.size(), ' ');
+    else
+        out += '%';
+    out.append(digits);
+    out.append(format.substr(end));
+    return out;
 }
 
 int roundToInteger(float x) {
