@@ -1,0 +1,38 @@
+// Stage 1 of the conversion: the contest data file, read text item by text
+// item, becomes the intermediate file "tmp.$$$", each line text cut at its
+// semicolons and written with its fields joined by commas.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "app/program.h"
+
+namespace veldris {
+
+// The name of the intermediate file, in the program's working directory.
+inline constexpr std::string_view intermediateFile = "tmp.$$$";
+
+// The fields of the current line text. Entry k holds field k for k from 1
+// to `fieldCount`; entry 0 is never used. The table grows to hold a line
+// text of any number of fields; entries above `fieldCount` keep the texts
+// of earlier line texts and are never written out.
+struct FieldTable {
+    int fieldCount = 1;
+    std::vector<Text> fields = std::vector<Text>(23);
+};
+
+// Cuts `lineText` at its semicolons: `fieldCount` is one more than the
+// number of ";", the fields are the texts between them, taken exactly, and
+// an empty field with fields on both sides becomes one blank.
+void splitLine(std::string_view lineText, FieldTable& table);
+
+// The line of the intermediate file for the split line text: the fields
+// 1 to `fieldCount` joined by ",", without the line end.
+Text joinedFields(const FieldTable& table);
+
+// The whole stage: sourceFile as file 1 into "tmp.$$$" as file 3, with
+// "QRX" and one "." per pass on the console.
+void splitDataFile(Program& p);
+
+}  // namespace veldris

@@ -1,0 +1,237 @@
+#include "convert/field_splitter.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/key_source.h"
+#include "platform/screen_model.h"
+#include "support/test_support.h"
+
+namespace veldris {
+namespace {
+
+std::vector<Text> fieldsOf(const FieldTable& t) {
+    return {t.fields.begin() + 1, t.fields.begin() + 1 + t.fieldCount};
+}
+
+TEST(SplitLine, FieldsAndWrittenLines) {
+    struct Row {
+        const char* line;
+        std::vector<Text> fields;
+        const char* written;
+    };
+    const Row rows[] = {
+        {"a;b;c", {"a", "b", "c"}, "a,b,c"},
+        {"a;;c", {"a", " ", "c"}, "a, ,c"},
+        {"a;;;d", {"a", " ", " ", "d"}, "a, , ,d"},
+        {";b", {"", "b"}, ",b"},
+        {"a;", {"a", ""}, "a,"},
+        {"a;;", {"a", " ", ""}, "a, ,"},
+        {";", {"", ""}, ","},
+        {";;", {"", " ", ""}, ", ,"},
+        {";;;", {"", " ", " ", ""}, ", , ,"},
+        {"", {""}, ""},
+        {"a ; b", {"a ", " b"}, "a , b"},
+        {"abc", {"abc"}, "abc"},
+        // A field that repeats at the start of the rest is taken once only.
+        {"a;a;aa;a", {"a", "a", "aa", "a"}, "a,a,aa,a"},
+        {" ; ;", {" ", " ", ""}, " , ,"},
+        {"x,y;z", {"x,y", "z"}, "x,y,z"},
+    };
+    for (const Row& r : rows) {
+        FieldTable t;
+        splitLine(r.line, t);
+        EXPECT_EQ(fieldsOf(t), r.fields) << "line '" << r.line << "'";
+        EXPECT_EQ(joinedFields(t), r.written) << "line '" << r.line << "'";
+    }
+}
+
+TEST(SplitLine, EarlierLongerLineLeavesNoTrace) {
+    FieldTable t;
+    splitLine("1;2;3;4;5", t);
+    splitLine("x;;", t);
+    EXPECT_EQ(joinedFields(t), "x, ,");
+}
+
+TEST(SplitLine, LinesOfManyFieldsAreHeldWhole) {
+    for (int count : {22, 23, 40, 5000}) {
+        Text line;
+        Text expected;
+        for (int k = 1; k <= count; ++k) {
+            if (k > 1) {
+                line += ';';
+                expected += ',';
+            }
+            Text field;
+            if (k % 7 != 0) field.append("f").append(std::to_string(k));
+            line += field;
+            expected += field.empty() && k != count ? " " : field;
+        }
+        FieldTable t;
+        splitLine(line, t);
+        EXPECT_EQ(t.fieldCount, count);
+        EXPECT_EQ(joinedFields(t), expected) << count << " fields";
+    }
+}
+
+// Stage 1 over a console model and real files in a fresh directory.
+struct SplitRun {
+    testing::TempDir dir;
+    ScreenModel screen;
+    ScriptedKeys keys;
+    Console console{screen, keys};
+    FileTable files{dir.path().string()};
+    Program p{console, files};
+    int stopStatus = -1;  // the exit status when the stage stopped the program
+
+    explicit SplitRun(std::string_view source = "OB960204.DAT") { p.state.files.sourceFile = Text(source); }
+
+    void run() {
+        try {
+            splitDataFile(p);
+        } catch (const ProgramStop& stop) {
+            stopStatus = stop.exitStatus;
+        }
+    }
+    std::string intermediate() const { return testing::readFile(dir / "tmp.$$$"); }
+    std::string screenText() const {
+        std::string all;
+        for (int r = 1; r <= screen.rows(); ++r) all += screen.rowBytes(r);
+        return all;
+    }
+};
+
+int countOf(std::string_view haystack, std::string_view needle) {
+    int n = 0;
+    for (auto at = haystack.find(needle); at != std::string_view::npos; at = haystack.find(needle, at + 1)) ++n;
+    return n;
+}
+
+TEST(SplitDataFile, DataFilesBecomeIntermediateLines) {
+    struct Row {
+        const char* name;
+        std::string data;
+        std::string expected;
+        int passes;  // line texts taken; one more dot than that is shown
+    };
+    const Row rows[] = {
+        {"three lines", "a;b;c\r\nd;;f\r\n;g;\r\n", "a,b,c\r\nd, ,f\r\n,g,\r\n", 3},
+        {"comma in a data line", "a;b,c;d\r\n", "a,b\r\nc,d\r\n", 2},
+        {"leading blanks of the line and of each part", "   a;b ,  c ;d\r\n", "a,b \r\nc ,d\r\n", 2},
+        {"quoted line", "\"x;y,z\"\r\nq\r\n", "x,y,z\r\nq\r\n", 2},
+        {"text after the closing quote", "\"x;y\"z;w\r\n", "x,y\r\nz,w\r\n", 2},
+        {"empty line", "a\r\n\r\nb\r\n", "a\r\n\r\nb\r\n", 3},
+        {"TAB and lone LF dropped", "a\t;b\nc\r\n", "a,bc\r\n", 1},
+        {"end-of-file byte ends the data", "a;b\r\n\x1a" "c;d\r\n", "a,b\r\n", 1},
+        {"end-of-file byte inside a line", "a;b\x1a" "c;d\r\n", "a,b\r\n", 1},
+        {"empty file", "", "", 0},
+        {"last line without line end", "a;b\r\nc;d", "a,b\r\nc,d\r\n", 2},
+        {"lone CR is a line end", "a;b\rc\r\n", "a,b\r\nc\r\n", 2},
+        {"30 fields", "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28;29;30\r\n",
+         "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30\r\n", 1},
+    };
+    for (const Row& r : rows) {
+        SplitRun run;
+        testing::writeFile(run.dir / "OB960204.DAT", r.data);
+        run.run();
+        EXPECT_EQ(run.stopStatus, -1) << r.name;
+        EXPECT_EQ(run.intermediate(), r.expected) << r.name;
+        EXPECT_EQ(run.p.state.endOfFile, 1) << r.name;
+        const std::string screen = run.screenText();
+        EXPECT_EQ(screen.substr(0, 3), "QRX") << r.name;
+        EXPECT_EQ(countOf(screen, "."), r.passes + 1 + 1) << r.name;  // the dots and the one in ".DAT"
+        EXPECT_EQ(countOf(screen, "Datei OB960204.DAT zu Ende"), 1) << r.name;
+    }
+}
+
+TEST(SplitDataFile, ScreenShowsDotsMessageAndAnEmptyLine) {
+    SplitRun run;
+    testing::writeFile(run.dir / "OB960204.DAT", "a\r\nb\r\n");
+    run.run();
+    EXPECT_EQ(run.screen.dump(1, 4), "QRX...\nDatei OB960204.DAT zu Ende\n\n\n");
+    EXPECT_EQ(run.screen.cursorRow(), 4);
+    EXPECT_EQ(run.screen.cursorColumn(), 1);
+}
+
+TEST(SplitDataFile, StopsAfterThePassLimit) {
+    SplitRun run;
+    std::string data;
+    for (int i = 0; i < 200001; ++i) data += "x;y\r\n";
+    testing::writeFile(run.dir / "OB960204.DAT", data);
+    run.run();
+    const std::string tmp = run.intermediate();
+    EXPECT_EQ(countOf(tmp, "\r\n"), 200000);
+    EXPECT_EQ(tmp.substr(0, 5), "x,y\r\n");
+    EXPECT_EQ(run.p.state.endOfFile, 0);
+    EXPECT_EQ(countOf(run.screenText(), "zu Ende"), 0);
+}
+
+TEST(SplitDataFile, ReplacesAnEarlierIntermediateFile) {
+    SplitRun run;
+    testing::writeFile(run.dir / "tmp.$$$", "an older run's data, much longer than this one\r\n");
+    testing::writeFile(run.dir / "OB960204.DAT", "a;b\r\n");
+    run.run();
+    EXPECT_EQ(run.intermediate(), "a,b\r\n");
+}
+
+TEST(SplitDataFile, UnreadableDataFileStopsBeforeTheIntermediateFile) {
+    const std::string fileError =
+        "Dateie(n) %s nicht gefunden und/oder OUT.LOG nicht generierbar!";
+    struct Row {
+        const char* name;
+        const char* source;
+        bool needsUnprivileged;
+    };
+    const Row rows[] = {
+        {"missing file", "OB960204.DAT", false},
+        {"a directory", "adir", false},
+        {"missing directory", "nodir/OB960204.DAT", false},
+        {"no read permission", "locked.DAT", true},
+    };
+    for (const Row& r : rows) {
+        if (r.needsUnprivileged && geteuid() == 0) continue;  // root reads every file
+        SplitRun run(r.source);
+        run.p.state.files.targetFile = "OUT.LOG";
+        std::filesystem::create_directory(run.dir / "adir");
+        testing::writeFile(run.dir / "locked.DAT", "a;b\r\n");
+        std::filesystem::permissions(run.dir / "locked.DAT", std::filesystem::perms::none);
+        testing::writeFile(run.dir / "tmp.$$$", "old\r\n");
+        run.run();
+        EXPECT_EQ(run.stopStatus, exitStatus::errorStop) << r.name;
+        EXPECT_EQ(run.intermediate(), "old\r\n") << r.name;
+        Text message = fileError;
+        message.replace(message.find("%s"), 2, r.source);
+        EXPECT_EQ(run.screen.dump(1, 1), message + "\n") << r.name;
+    }
+}
+
+TEST(SplitDataFile, IntermediateFileThatCannotBeWrittenStops) {
+    struct Row {
+        const char* name;
+        void (*prepare)(const std::filesystem::path&);
+        const char* message;
+    };
+    const Row rows[] = {
+        {"a directory in its place",
+         [](const std::filesystem::path& tmp) { std::filesystem::create_directory(tmp); },
+         "Zwischendatei tmp.$$$ nicht generierbar!"},
+        {"a full disk",
+         [](const std::filesystem::path& tmp) { std::filesystem::create_symlink("/dev/full", tmp); },
+         "Schreibfehler: Datei tmp.$$$ ist nicht vollst\x84ndig geschrieben!"},
+    };
+    for (const Row& r : rows) {
+        SplitRun run;
+        testing::writeFile(run.dir / "OB960204.DAT", "a;b\r\nc;d\r\n");
+        r.prepare(run.dir / "tmp.$$$");
+        run.run();
+        EXPECT_EQ(run.stopStatus, exitStatus::errorStop) << r.name;
+        EXPECT_NE(run.screenText().find(r.message), std::string::npos) << r.name << "\n" << run.screen.dump();
+        EXPECT_EQ(countOf(run.screenText(), "zu Ende"), 0) << r.name;
+    }
+}
+
+}  // namespace
+}  // namespace veldris

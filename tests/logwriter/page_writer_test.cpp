@@ -1,0 +1,276 @@
+#include "logwriter/page_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert/field_splitter.h"
+#include "platform/key_source.h"
+#include "platform/screen_model.h"
+#include "support/test_support.h"
+
+namespace veldris {
+namespace {
+
+struct Options {
+    float scoringGroup = 3;
+    const char* band = "432 MHz";
+    float qsosPerPage = 35;
+    float formFeed = 0;
+    int leftMargin = 0;
+};
+
+// Both stages over a console model and real files in a fresh directory.
+struct LogRun {
+    testing::TempDir dir;
+    ScreenModel screen;
+    ScriptedKeys keys;
+    Console console{screen, keys};
+    FileTable files{dir.path().string()};
+    Program p{console, files};
+    int stopStatus = -1;  // the exit status when a stage stopped the program
+
+    explicit LogRun(const Options& o = {}, std::string_view target = "04029603.LOG") {
+        p.state.files.sourceFile = "OB960204.DAT";
+        p.state.files.targetFile = Text(target);
+        p.state.settings = {o.scoringGroup, o.band, o.qsosPerPage, o.formFeed, o.leftMargin};
+    }
+
+    void convert(std::string_view data) {
+        testing::writeFile(dir / "OB960204.DAT", data);
+        try {
+            splitDataFile(p);
+            writeClubLog(p);
+        } catch (const ProgramStop& stop) {
+            stopStatus = stop.exitStatus;
+        }
+    }
+    std::string log() const { return testing::readFile(dir / "04029603.LOG"); }
+    std::string screenText() const {
+        std::string all;
+        for (int r = 1; r <= screen.rows(); ++r) all += screen.rowBytes(r);
+        return all;
+    }
+};
+
+std::vector<std::string> linesOf(const std::string& log) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (auto end = log.find("\r\n"); end != std::string::npos; end = log.find("\r\n", start)) {
+        lines.push_back(log.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(start, log.size()) << "the log does not end with a line end";
+    return lines;
+}
+
+int countOf(std::string_view haystack, std::string_view needle) {
+    int n = 0;
+    for (auto at = haystack.find(needle); at != std::string_view::npos; at = haystack.find(needle, at + 1)) ++n;
+    return n;
+}
+
+const std::string headerLines =
+    "KOPF;1.41;Testkontest\r\n"
+    "E;QQ4RTV/P;FF44QQ;QQ4RTV;Erika Mustermann;Bergstr. 12;99999 Musterhausen;TR-9130 25 W;2x 21 El. Yagi;"
+    "25;812;10;3;1371;723;3;0;0;0;0;0\r\n";
+
+// Contact n (from 1): serial n, n km, one minute after the one before.
+std::string contactLine(int n) {
+    char line[128];
+    std::snprintf(line, sizeof line, "19960203;%02d%02d;QQ%dABC;59;%d;57;%d;SSB;JO50JP;%d;0;E;;;\r\n",
+                  14 + n / 60, n % 60, n % 10, n, n + 3, n);
+    return line;
+}
+
+std::string contestData(int contacts) {
+    std::string data = headerLines;
+    for (int n = 1; n <= contacts; ++n) data += contactLine(n);
+    return data;
+}
+
+TEST(ClubLog, WholeRunsMatchTheirGoldenFiles) {
+    struct Row {
+        const char* data;
+        Options options;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"tests/golden/three.DAT", {.qsosPerPage = 2}, "tests/golden/three-q2.LOG"},
+        {"tests/golden/three.DAT", {.qsosPerPage = 2, .formFeed = 1}, "tests/golden/three-q2-ff.LOG"},
+        {"tests/golden/three.DAT", {.qsosPerPage = 2, .leftMargin = 3}, "tests/golden/three-q2-m3.LOG"},
+        {"data/OB960204.DAT", {}, "data/04029603.LOG"},
+    };
+    for (const Row& r : rows) {
+        LogRun run(r.options);
+        run.convert(testing::readFile(testing::sourcePath(r.data)));
+        EXPECT_EQ(run.stopStatus, -1) << r.expected;
+        EXPECT_EQ(run.log(), testing::readFile(testing::sourcePath(r.expected))) << r.expected;
+    }
+}
+
+TEST(ClubLog, PagesBreakBeforeTheNextContactIsRead) {
+    struct Row {
+        int contacts;
+        float qsosPerPage;
+        std::vector<int> contactsPerPage;  // the last page holds the total
+    };
+    const Row rows[] = {
+        {0, 35, {0}},
+        {34, 35, {34}},
+        {35, 35, {35, 0}},
+        {36, 35, {35, 1}},
+        {16, 7.5, {7, 7, 2}},
+        {14, 7.5, {7, 7, 0}},
+        {12, 5, {5, 5, 2}},
+    };
+    for (const Row& r : rows) {
+        LogRun run({.qsosPerPage = r.qsosPerPage});
+        run.convert(contestData(r.contacts));
+        const std::vector<std::string> lines = linesOf(run.log());
+
+        std::size_t at = 0;
+        int contact = 0;
+        int totalKm = 0;
+        for (std::size_t page = 0; page < r.contactsPerPage.size(); ++page) {
+            const std::string where = std::to_string(r.contacts) + " contacts, page " + std::to_string(page + 1);
+            if (page > 0) {
+                ASSERT_LT(at, lines.size()) << where;
+                EXPECT_EQ(lines[at++], " ") << where;
+            }
+            ASSERT_LE(at + 7, lines.size()) << where;
+            EXPECT_EQ(lines[at + 2].substr(0, 16), "Seite     : " + std::to_string(page + 1) +
+                                                       std::string(4 - std::to_string(page + 1).size(), ' '))
+                << where;
+            at += 7;
+            for (int i = 0; i < r.contactsPerPage[page]; ++i) {
+                ++contact;
+                totalKm += contact;
+                ASSERT_LT(at, lines.size()) << where;
+                EXPECT_EQ(lines[at].substr(0, 10), "03.02.1996") << where << ", contact " << contact;
+                EXPECT_EQ(std::stoi(lines[at].substr(66)), contact) << where << ", contact " << contact;
+                ++at;
+            }
+        }
+        ASSERT_EQ(at + 1, lines.size()) << r.contacts << " contacts";
+        char total[16];
+        std::snprintf(total, sizeof total, "%7d km", totalKm);
+        EXPECT_EQ(lines[at], std::string(56, ' ') + "gesamt: " + total) << r.contacts << " contacts";
+    }
+}
+
+TEST(ClubLog, LaterPagesCarryTheirNumber) {
+    LogRun run({.qsosPerPage = 5});
+    run.convert(contestData(56));
+    const std::vector<std::string> lines = linesOf(run.log());
+    // Page 12 starts after 11 pages of 7 header and 5 contact lines and their separators.
+    const std::size_t page12 = 11 * (7 + 5 + 1);
+    ASSERT_GT(lines.size(), page12 + 2);
+    EXPECT_EQ(lines[page12 + 2], "Seite     : 12" + std::string(3 + 19, ' ') + "Testkontest");
+    EXPECT_EQ(lines[page12 + 7].substr(0, 10), "03.02.1996");
+}
+
+TEST(ClubLog, EmptyDataFileGivesHeaderAndTotalOnly) {
+    LogRun run;
+    run.convert("");
+    EXPECT_EQ(testing::readFile(run.dir / "tmp.$$$"), "");
+    const std::vector<std::string> lines = linesOf(run.log());
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "Rufzeichen: " + std::string(15 + 9, ' ') + "Locator:    Wertungsgruppe:  3");
+    EXPECT_EQ(lines[2], "Seite     : 1" + std::string(23, ' '));
+    EXPECT_EQ(lines[7], std::string(56, ' ') + "gesamt:       0 km");
+    // Stage 1's message was cleared away; stage 2 meets the end three times.
+    EXPECT_EQ(countOf(run.screenText(), "Datei OB960204.DAT zu Ende"), 3);
+}
+
+TEST(ClubLog, WrongFieldCountsShiftTheLaterItems) {
+    const std::string c1 = "19950902;1400;QQ2KLM;52;1;55;1;SSB;JO40XP;325;1;E;;;\r\n";
+    const std::string c2 = "19950902;1401;QQ8PWS;53;2;59;2;SSB;JO54VC;723;1;E;;;\r\n";
+    const std::string c3 = "19950902;1402;QQ1ABC/P;599;3;579;17;CW;JO31AB;323;1;E;;;\r\n";
+    const std::string line1 = "02.09.1995   14:00   QQ2KLM         52001     55001     JO40XP      325";
+    const std::string line2 = "02.09.1995   14:01   QQ8PWS         53002     59002     JO54VC      723";
+    struct Row {
+        const char* name;
+        std::string data;
+        std::vector<std::string> contactLines;
+        const char* total;
+    };
+    const Row rows[] = {
+        {"second header line of 20 fields",
+         "KOPF;1.41;Testkontest\r\nE;QQ4RTV/P;FF44QQ;a;b;c;d;e;f;1;2;3;4;5;6;7;8;9;10;11\r\n" + c1 + c2,
+         {"00..1400   QQ:LM   52             1055      1000      325        1"}, "      1"},
+        {"contact line of 16 fields",
+         headerLines + "19950902;1400;QQ2KLM;52;1;55;1;SSB;JO40XP;325;1;E;;;;19950903\r\n" + c2 + c3,
+         {line1, "03.09.1995   19:02   1401           0053      2059      SSB        0",
+          "..   19:02   1402           0599      3579      CW        0"},
+         "    325"},
+        {"last contact line of 9 fields", headerLines + c1 + c2 + "19950902;1402;QQ1ABC/P;599;3;579;17;CW;JO31AB\r\n",
+         {line1, line2}, "   1048"},
+    };
+    for (const Row& r : rows) {
+        LogRun run;
+        run.convert(r.data);
+        const std::vector<std::string> lines = linesOf(run.log());
+        ASSERT_EQ(lines.size(), 7 + r.contactLines.size() + 1) << r.name;
+        for (std::size_t i = 0; i < r.contactLines.size(); ++i)
+            EXPECT_EQ(lines[7 + i], r.contactLines[i]) << r.name << ", contact " << i + 1;
+        EXPECT_EQ(lines.back(), std::string(56, ' ') + "gesamt: " + r.total + " km") << r.name;
+    }
+}
+
+TEST(ClubLog, ScreenKeepsTheFirstHeaderAboveTheContactWindow) {
+    // 30 contacts scroll the window; a contact line of 86 characters wraps
+    // inside it and leaves column 80 alone.
+    std::string data = contestData(29) + "19960203;1500;QQ9LONG;59;30;59;1;SSB;JO50JPXXXXXXXXXXXXXXX;30;0;E;;;\r\n";
+    LogRun run({.qsosPerPage = 35});
+    run.convert(data);
+    EXPECT_EQ(run.screen.dump(1, 9),
+              "Logbuch 04029603.LOG wird jetzt geschrieben, pse QRX!\n"
+              "\n"
+              "Rufzeichen: QQ4RTV/P                Locator: FF44QQ   Wertungsgruppe:  3\n" +
+                  std::string(54, ' ') + "QRG: 432 MHz\n" + "Seite     : 1                       Testkontest\n" +
+                  "\n"
+                  "           |  Zeit |              | RST u. QSO Nummer |         | Punkte\n"
+                  "Datum      |  utc  | Rufzeichen   | gegeben | erhalt. | WW Loc. |    km\n" +
+                  std::string(72, '-') + "\n");
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(run.screen.cell(row, 80), ' ') << "row " << row;
+    EXPECT_EQ(run.screen.rowBytes(25), std::string(80, ' '));
+    // The window's last rows: the wrapped last contact, an empty line and
+    // the end-of-file message, the total, and the cursor's empty row.
+    EXPECT_EQ(run.screen.dump(18, 24),
+              "03.02.1996   14:29   QQ9ABC         59029     57032     JO50JP       29\n"
+              "03.02.1996   15:00   QQ9LONG        59030     59001     JO50JPXXXXXXXXXXXXXXX\n"
+              "     30\n"
+              "\n"
+              "Datei OB960204.DAT zu Ende\n" +
+                  std::string(56, ' ') + "gesamt:     465 km\n" + "\n");
+}
+
+TEST(ClubLog, ClubLogThatCannotBeWrittenStops) {
+    const std::string fileError = "Dateie(n) OB960204.DAT nicht gefunden und/oder %s nicht generierbar!";
+    struct Row {
+        const char* name;
+        const char* target;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"missing directory", "nodir/04029603.LOG", fileError},
+        {"a directory", "adir", fileError},
+        {"a full disk", "/dev/full", "Schreibfehler: Datei /dev/full ist nicht vollst\x84ndig geschrieben!"},
+    };
+    for (const Row& r : rows) {
+        LogRun run({}, r.target);
+        std::filesystem::create_directory(run.dir / "adir");
+        run.convert(contestData(3));
+        EXPECT_EQ(run.stopStatus, exitStatus::errorStop) << r.name;
+        std::string message = r.message;
+        if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, r.target);
+        EXPECT_NE(run.screenText().find(message), std::string::npos) << r.name << "\n" << run.screen.dump();
+        EXPECT_FALSE(std::filesystem::exists(run.dir / "nodir")) << r.name;
+    }
+}
+
+}  // namespace
+}  // namespace veldris
