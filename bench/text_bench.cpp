@@ -95,3 +95,5 @@ BENCHMARK(FormatNumericFieldFraction);
 BENCHMARK(FormatNumericFieldAnyFloat);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "text/decimal.h"
 #include "text/error.h"
 
 namespace veldris {
@@ -85,6 +86,28 @@ TEST(NumberToText, SevenSignificantDigits) {
     };
     for (const NumberCase& c : cases)
         EXPECT_EQ(numberToText(c.value), c.text) << "value " << c.value << " (" << std::hexfloat << c.value << ")";
+}
+
+TEST(DecimalExpansion, EighteenDigitsTiesToEven) {
+    const struct {
+        float value;
+        const char* digits;
+        int exponent;
+    } cases[] = {
+        // 2^-26 = 0.1490116119384765625E-7: the nineteenth digit is a tie.
+        {0x1p-26f, "149011611938476562", -7},
+        {0x3p-26f, "447034835815429688", -7},  // 4470348358154296875
+        {0.1f, "100000001490116119", 0},
+        {1.0f, "100000000000000000", 1},
+        {largest, "340282346638528860", 39},
+        {smallestSubnormal, "140129846432481707", -44},
+        {0x1p-100f, "788860905221011805", -30},
+    };
+    for (const auto& c : cases) {
+        const detail::DecimalExpansion n = detail::expandDecimal(c.value);
+        EXPECT_EQ(std::string(n.digits.begin(), n.digits.end()), c.digits) << "value " << std::hexfloat << c.value;
+        EXPECT_EQ(n.exponent, c.exponent) << "value " << std::hexfloat << c.value;
+    }
 }
 
 TEST(ConsoleNumberText, FifteenDigitsAndOneBlank) {
