@@ -1,0 +1,95 @@
+#include "logwriter/records.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/key_source.h"
+#include "platform/screen_model.h"
+#include "support/test_support.h"
+
+namespace veldris {
+namespace {
+
+// Reads records from an intermediate file of the given bytes.
+struct RecordRun {
+    testing::TempDir dir;
+    ScreenModel screen;
+    ScriptedKeys keys;
+    Console console{screen, keys};
+    FileTable files{dir.path().string()};
+    Program p{console, files};
+
+    explicit RecordRun(std::string_view bytes) {
+        testing::writeFile(dir / "tmp.$$$", bytes);
+        files.openInput(3, "tmp.$$$");
+    }
+};
+
+TEST(Records, EveryItemIsReadWithItsKind) {
+    // Blanks end a number item but not a text item, so a wrong kind would
+    // shift every later item.
+    RecordRun run(
+        "KOPF 1,1.41,Note with blanks\r\n"
+        "E F,QQ4RTV/P,JO50JP,t 4,t 5,t 6,t 7,t 8,t 9,10,11,12,13,14,15,16,17,18,19,20,21\r\n"
+        "19960203,1403,QQ9YHI,59,1,57,12,mode SSB,JO40VH,80.4,1,t 12,t 13,t 14,t 15\r\n"
+        "19960203,1408,QQ1QLJ/P,599,2,579,3\r\n");
+    readLogHeader(run.p);
+    EXPECT_EQ(run.p.state.header.headerNote, "Note with blanks");
+    EXPECT_EQ(run.p.state.header.ownCall, "QQ4RTV/P");
+    EXPECT_EQ(run.p.state.header.ownLocator, "JO50JP");
+
+    readQsoRecord(run.p);
+    const QsoRecord& q = run.p.state.qso;
+    EXPECT_EQ(run.p.state.endOfFile, 0);
+    EXPECT_EQ(q.date, "19960203");
+    EXPECT_EQ(q.time, "1403");
+    EXPECT_EQ(q.call, "QQ9YHI");
+    EXPECT_EQ(q.reportSent, 59);
+    EXPECT_EQ(q.serialSent, 1);
+    EXPECT_EQ(q.reportReceived, 57);
+    EXPECT_EQ(q.serialReceived, 12);
+    EXPECT_EQ(q.item8, "mode SSB");
+    EXPECT_EQ(q.locator, "JO40VH");
+    EXPECT_FLOAT_EQ(q.km, 80.4f);
+    EXPECT_EQ(q.item11, 1);
+    EXPECT_EQ(q.item12, "t 12");
+    EXPECT_EQ(q.item15, "t 15");
+
+    // An incomplete record: read as far as it goes, the rest keeps the
+    // previous contact's values, and the end is reported once.
+    readQsoRecord(run.p);
+    EXPECT_EQ(run.p.state.endOfFile, 1);
+    EXPECT_EQ(q.call, "QQ1QLJ/P");
+    EXPECT_EQ(q.serialReceived, 3);
+    EXPECT_EQ(q.item8, "mode SSB");
+    EXPECT_EQ(q.locator, "JO40VH");
+    EXPECT_EQ(run.screen.dump(1, 3), "\nDatei  zu Ende\n\n");
+}
+
+TEST(Records, HeaderFieldsNotReachedStayEmpty) {
+    struct Row {
+        const char* bytes;
+        const char* note;
+        const char* call;
+        int endMessages;
+    };
+    const Row rows[] = {
+        {"", "", "", 2},
+        {"KOPF,1,Note\r\n", "Note", "", 1},
+        {"KOPF,1\r\n", "", "", 2},
+        {"KOPF,1,Note\r\nE,QQ4RTV/P\r\n", "Note", "QQ4RTV/P", 1},
+    };
+    for (const Row& r : rows) {
+        RecordRun run(r.bytes);
+        readLogHeader(run.p);
+        EXPECT_EQ(run.p.state.header.headerNote, r.note) << "'" << r.bytes << "'";
+        EXPECT_EQ(run.p.state.header.ownCall, r.call) << "'" << r.bytes << "'";
+        EXPECT_EQ(run.p.state.header.ownLocator, "") << "'" << r.bytes << "'";
+        int messages = 0;
+        for (int row = 1; row <= run.screen.rows(); ++row)
+            if (run.screen.rowBytes(row).starts_with("Datei  zu Ende")) ++messages;
+        EXPECT_EQ(messages, r.endMessages) << "'" << r.bytes << "'";
+    }
+}
+
+}  // namespace
+}  // namespace veldris
