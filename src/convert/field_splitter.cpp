@@ -10,6 +10,13 @@ namespace {
 constexpr int maxPasses = 200000;
 constexpr std::string_view semicolon = ";";
 
+void appendJoinedFields(const FieldTable& table, Text& line) {
+    for (int k = 1; k <= table.fieldCount; ++k) {
+        if (k > 1) line += ',';
+        line += table.fields[static_cast<std::size_t>(k)];
+    }
+}
+
 Text writeFailure(std::string_view name) {
     return Text("Schreibfehler: Datei "_cp) + Text(name) + Text(" ist nicht vollständig geschrieben!"_cp);
 }
@@ -47,15 +54,13 @@ void splitLine(std::string_view lineText, FieldTable& table) {
 
 Text joinedFields(const FieldTable& table) {
     Text line;
-    for (int k = 1; k <= table.fieldCount; ++k) {
-        if (k > 1) line += ',';
-        line += table.fields[static_cast<std::size_t>(k)];
-    }
+    appendJoinedFields(table, line);
     return line;
 }
 
 void splitDataFile(Program& p) {
     Text lineText;
+    Text written;  // reused from line to line
     FieldTable table;
     const Text tmpFailure = writeFailure(intermediateFile);
 
@@ -73,7 +78,9 @@ void splitDataFile(Program& p) {
         if (p.state.endOfFile == 1) break;
         p.step([&] { splitLine(lineText, table); });
         p.stepOrStop(tmpFailure, [&] {
-            p.files.writeText(3, joinedFields(table));
+            written.clear();
+            appendJoinedFields(table, written);
+            p.files.writeText(3, written);
             p.files.endLine(3);
         });
     }

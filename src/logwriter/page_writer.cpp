@@ -19,9 +19,16 @@ constexpr std::string_view callField = "\\             \\";  // 15 wide
 constexpr std::string_view pageField = "\\    \\";           // 6 wide
 constexpr std::string_view totalField = "#######";
 
-Text writeFailure(const Program& p) {
-    return Text("Schreibfehler: Datei "_cp) + p.state.files.targetFile +
-           Text(" ist nicht vollständig geschrieben!"_cp);
+// The message for a failed write to the club log file, built once per name
+// rather than for every line.
+const Text& writeFailure(const Program& p) {
+    static thread_local Text name;
+    static thread_local Text message;
+    if (message.empty() || name != p.state.files.targetFile) {
+        name = p.state.files.targetFile;
+        message = Text("Schreibfehler: Datei "_cp) + name + Text(" ist nicht vollständig geschrieben!"_cp);
+    }
+    return message;
 }
 
 // One line of the club log file with its line end; a failed write stops
