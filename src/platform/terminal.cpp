@@ -1,0 +1,72 @@
+#include "platform/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "text/error.h"
+
+namespace veldris {
+
+bool Terminal::enterRaw() {
+    if (modeFd_ < 0) return true;
+    if (!raw_ && ::tcgetattr(modeFd_, &saved_) != 0) return false;
+    termios mode = saved_;
+    mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    mode.c_lflag |= ISIG;
+    mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    mode.c_cflag |= CS8;
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    mode.c_cc[VQUIT] = _POSIX_VDISABLE;  // no core dump past the restore
+    if (::tcsetattr(modeFd_, TCSAFLUSH, &mode) != 0) return false;
+    raw_ = true;
+    return true;
+}
+
+void Terminal::leaveRaw() noexcept {
+    if (!raw_) return;
+    ::tcsetattr(modeFd_, TCSAFLUSH, &saved_);
+    raw_ = false;
+}
+
+bool Terminal::size(int& rows, int& columns) const {
+    winsize ws{};
+    for (const int fd : {outputFd_, modeFd_}) {
+        if (fd >= 0 && ::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+            rows = ws.ws_row;
+            columns = ws.ws_col;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool writeAll(int fd, std::string_view bytes) noexcept {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Terminal::write(std::string_view bytes) {
+    if (!writeAll(outputFd_, bytes)) throw ProgramStop{exitStatus::hangup};
+}
+
+void Terminal::writeQuietly(std::string_view bytes) noexcept { writeAll(outputFd_, bytes); }
+
+}  // namespace veldris
