@@ -1,0 +1,97 @@
+// The real program driven by piped keys, its output a plain transcript: the
+// way scripts use it.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace veldris::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PipedRun {
+    int status = -1;
+    std::string transcript;
+};
+
+// Runs the program in `dir` with `keys` on its standard input.
+PipedRun runPiped(const fs::path& dir, const std::string& arguments, const std::string& keys) {
+    writeFile(dir / "keys.in", keys);
+    const std::string command = "cd '" + dir.string() + "' && '" + VELDRIS_BINARY + "' " + arguments +
+                                " < keys.in > run.txt 2>&1";
+    PipedRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.transcript = readFile(dir / "run.txt");
+    return run;
+}
+
+// The intermediate file as it must come out of a data file without commas
+// or quotes: semicolons become commas, an empty inner field a blank.
+std::string expectedIntermediate(const std::string& data) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < data.size()) {
+        const std::size_t end = data.find("\r\n", start);
+        const std::string line = data.substr(start, end - start);
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != ';') {
+                out += line[i];
+                continue;
+            }
+            out += ',';
+            if (i + 1 < line.size() && line[i + 1] == ';') out += ' ';
+        }
+        out += "\r\n";
+        start = end + 2;
+    }
+    return out;
+}
+
+TEST(PipedRun, KeysFromAPipeConvertTheSample) {
+    TempDir dir;
+    fs::copy_file(sourcePath("data/OB960204.DAT"), dir / "OB960204.DAT");
+    const PipedRun run = runPiped(dir.path(), "OB960204.DAT 04029603.LOG", "\r3\r35\rn0");
+    ASSERT_EQ(run.status, 0) << run.transcript;
+    EXPECT_EQ(readFile(dir / "04029603.LOG"), readFile(sourcePath("data/04029603.LOG")));
+    const std::string data = readFile(dir / "OB960204.DAT");
+    EXPECT_EQ(readFile(dir / "tmp.$$$"), expectedIntermediate(data));
+
+    // The transcript: plain UTF-8 text in the order shown, no control sequences.
+    EXPECT_EQ(run.transcript.find('\x1b'), std::string::npos);
+    EXPECT_NE(run.transcript.find("Bitte <CR> Taste drücken"), std::string::npos);
+    std::size_t lines = 0;
+    for (std::size_t at = data.find("\r\n"); at != std::string::npos; at = data.find("\r\n", at + 2)) ++lines;
+    const std::string progress = "QRX" + std::string(lines + 1, '.') + "\nDatei OB960204.DAT zu Ende\n\n";
+    EXPECT_NE(run.transcript.find(progress), std::string::npos) << run.transcript.substr(0, 3000);
+    EXPECT_NE(run.transcript.find("gesamt:   50986 km\n\nEnde VELDRIS, "), std::string::npos);
+}
+
+TEST(PipedRun, KeysRunningOutStopTheProgramWithoutTheEndLine) {
+    TempDir dir;
+    fs::copy_file(sourcePath("data/OB960204.DAT"), dir / "OB960204.DAT");
+    const PipedRun run = runPiped(dir.path(), "OB960204.DAT 04029603.LOG", "\r3\r");
+    EXPECT_EQ(run.status, 130);
+    EXPECT_EQ(run.transcript.find("Ende VELDRIS"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "04029603.LOG"));
+}
+
+TEST(PipedRun, LineEndsOfEveryKindAreOneEnter) {
+    for (const std::string enter : {"\r", "\n", "\r\n"}) {
+        TempDir dir;
+        fs::copy_file(sourcePath("data/OB960204.DAT"), dir / "OB960204.DAT");
+        const PipedRun run = runPiped(dir.path(), "", enter + enter + "OB960204" + enter + "04029603" + enter +
+                                                          "3" + enter + "35" + enter + "n" + enter);
+        ASSERT_EQ(run.status, 0) << run.transcript;
+        EXPECT_EQ(readFile(dir / "04029603.LOG"), readFile(sourcePath("data/04029603.LOG")));
+    }
+}
+
+}  // namespace
+}  // namespace veldris::testing

@@ -1,0 +1,168 @@
+// The real program in a pseudo-terminal of 80x25, read back through a
+// terminal emulator: what a person at the terminal sees, from the help
+// screen to the end line, and the early ends of the dialogue.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/pty_screen.h"
+#include "support/test_support.h"
+
+namespace veldris::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string endLine = "Ende VELDRIS, (C) 2026 die VELDRIS-Entwickler";
+
+// A row without its trailing blanks.
+std::string trimmed(std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+struct ProgramRun {
+    TempDir dir;
+    std::unique_ptr<PtyScreen> pty;
+
+    explicit ProgramRun(std::vector<std::string> arguments = {}, bool withSample = true) {
+        if (withSample) fs::copy_file(sourcePath("data/OB960204.DAT"), dir / "OB960204.DAT");
+        arguments.insert(arguments.begin(), VELDRIS_BINARY);
+        pty = std::make_unique<PtyScreen>(arguments, PtyOptions{.workDir = dir.path().string(), .environment = {}});
+    }
+    // Waits for a text, then types the keys.
+    void at(std::string_view text, std::string_view keys) {
+        ASSERT_TRUE(pty->waitForText(text)) << "waiting for '" << text << "'\n" << pty->text();
+        pty->send(keys);
+    }
+    std::string row(int n) const { return trimmed(pty->row(n)); }
+    std::string cwd() const { return fs::canonical(dir.path()).string(); }
+};
+
+void answerOptions(ProgramRun& r) {
+    r.at("Wertungsgruppe 01...20", "3\r");
+    r.at("(default=35) ?", "35\r");
+    r.at("<J/N> ?", "n");
+    r.at("<CR>=0 ?", "\r");
+}
+
+TEST(TerminalRun, TheTypicalRunFromHelpScreenToEndLine) {
+    ProgramRun r;
+    r.at("Bitte <CR> Taste drücken, <ESC> = Programmende!", "");
+    EXPECT_EQ(r.row(1), "VELDRIS                                (C) 2026 die VELDRIS-Entwickler");
+    EXPECT_EQ(r.row(4), "Die Logbücher haben folgendes Format, die Kopfzeilen werden auf jeder");
+    EXPECT_EQ(r.row(11), std::string(56, ' ') + "QRG: 432 MHz");
+    EXPECT_EQ(r.row(18), "02.09.1995   14:01   QQ8PWS         53002     59002     JO54VC      723");
+    EXPECT_EQ(r.pty->cursor(), std::make_pair(22, 1));
+    r.pty->send("x\x1b[A\x1bOP");  // ignored: a letter, an arrow, F1
+    r.pty->send("\r");
+
+    r.at("Pfad angeben", "");
+    ASSERT_TRUE(r.pty->waitForText("/ ?"));
+    EXPECT_EQ(r.row(1), "Pfad angeben z.B.: " + r.cwd() + "/ ?");
+    r.pty->send("\r");
+    r.at("Bytes free", "");
+    EXPECT_EQ(r.row(3), "OB960204.DAT");
+    r.at("Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') ?", "OB960204\r");
+    r.at("Orbetadateinamen (Ziel, ohne .LOG; z.B.   '01079001') ?", "04029603\r");
+    r.at("Wertungsgruppe 01...20", "");
+    EXPECT_EQ(r.row(1), "Gelesen wird von    OB960204.DAT");
+    EXPECT_EQ(r.row(2), "Geschrieben wird in 04029603.LOG");
+    EXPECT_EQ(r.pty->cursor(), std::make_pair(16, 17));
+    answerOptions(r);
+    ASSERT_EQ(r.pty->waitExit(), 0) << r.pty->text();
+
+    const std::string target = r.cwd() + "/04029603.LOG";
+    EXPECT_EQ(r.row(1), "Logbuch " + target + " wird jetzt geschrieben, pse QRX!");
+    EXPECT_EQ(r.row(2), "");
+    EXPECT_EQ(r.row(3), "Rufzeichen: QQ4RTV/P                Locator: JO50JP   Wertungsgruppe:  3");
+    EXPECT_EQ(r.row(4), std::string(54, ' ') + "QRG: 432 MHz");
+    EXPECT_EQ(r.row(8), "Datum      |  utc  | Rufzeichen   | gegeben | erhalt. | WW Loc. |    km");
+    EXPECT_EQ(r.row(9), std::string(72, '-'));
+    EXPECT_EQ(r.row(19), "");
+    EXPECT_EQ(r.row(20), "Datei " + r.cwd() + "/OB960204.DAT zu Ende");
+    EXPECT_EQ(r.row(21), std::string(56, ' ') + "gesamt:   50986 km");
+    EXPECT_EQ(r.row(22), "");
+    EXPECT_EQ(r.row(23), endLine);
+    EXPECT_EQ(r.row(25), "");
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(r.pty->row(row).substr(r.pty->row(row).size() - 1), " ") << row;
+    EXPECT_EQ(r.pty->screen().scrolledLines(), 0);
+    EXPECT_EQ(readFile(r.dir / "04029603.LOG"), readFile(sourcePath("data/04029603.LOG")));
+}
+
+TEST(TerminalRun, CommandLineNamesWithFourBlanksBetween) {
+    // Empty arguments join to the blanks a DOS command line would carry.
+    ProgramRun r({"OB960204.DAT", "", "", "", "04029603.LOG  "});
+    r.at("<ESC> = Programmende!", "\r");
+    r.at("Wertungsgruppe 01...20", "");
+    EXPECT_EQ(r.row(1), "Gelesen wird von    OB960204.DAT");
+    EXPECT_EQ(r.pty->row(2).substr(0, 34), "Geschrieben wird in 04029603.LOG  ");
+    answerOptions(r);
+    ASSERT_EQ(r.pty->waitExit(), 0) << r.pty->text();
+    EXPECT_EQ(readFile(r.dir / "04029603.LOG  "), readFile(sourcePath("data/04029603.LOG")));
+}
+
+TEST(TerminalRun, EarlyEnds) {
+    struct Step {
+        std::string waitFor;
+        std::string keys;
+    };
+    struct Row {
+        std::string name;
+        std::vector<std::string> arguments;
+        bool withSample;
+        std::vector<Step> steps;
+        int status;
+        int messageRow;  // where the last message stands
+        std::string message;
+        bool endLine;    // the end line stands right below the message's row (else one row lower)
+    };
+    const std::string help = "<ESC> = Programmende!";
+    const std::vector<Row> rows = {
+        {"Escape at the help screen", {}, true, {{help, "\x1b"}}, 0, 21,
+         "Bitte <CR> Taste drücken, <ESC> = Programmende!", false},
+        {"-h and Enter", {"-h"}, true, {{help, "\r"}}, 0, 1, "", true},
+        {"-h and Escape", {"-h"}, true, {{help, "\x1b"}}, 0, 21,
+         "Bitte <CR> Taste drücken, <ESC> = Programmende!", false},
+        {"-h followed by a blank", {"-h", ""}, true,
+         {{help, "\r"}, {"Wertungsgruppe 01", "3\r"}, {"(default=35)", "\r"}, {"<J/N>", "j"}, {"<CR>=0 ?", "0"}},
+         0, 23, "Dateinamen -h und  nicht gültig!", true},
+        {"an empty source answer", {}, true, {{help, "\r"}, {"/ ?", "\r"}, {"(Quelle", "\r"}}, 0, 5,
+         "Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') ?", false},
+        {"a directory without data files", {}, false, {{help, "\r"}, {"/ ?", "\r"}}, 1, 3,
+         "Dateie(n)  nicht gefunden und/oder  nicht generierbar!", false},
+        {"a directory that does not exist", {}, true, {{help, "\r"}, {"/ ?", "fehlt/\r"}, {"(Quelle", "\r"}}, 0,
+         3, "Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') ?", false},
+        {"a missing source file", {"FEHLT.DAT", "X.LOG"}, true,
+         {{help, "\r"}, {"Wertungsgruppe 01", "3\r"}, {"(default=35)", "\r"}, {"<J/N>", "n"}, {"<CR>=0 ?", "\r"}},
+         1, 23, "Dateie(n) FEHLT.DAT nicht gefunden und/oder X.LOG nicht generierbar!", false},
+        {"Escape at the form-feed question", {"OB960204.DAT", "X.LOG"}, true,
+         {{help, "\r"}, {"Wertungsgruppe 01", "3\r"}, {"(default=35)", "\r"}, {"<J/N>", "\x1b"}}, 0, 19,
+         "Formfeed nach jeder Seite <J/N> ?", true},
+        {"Escape at the margin question", {"OB960204.DAT", "X.LOG"}, true,
+         {{help, "\r"}, {"Wertungsgruppe 01", "3\r"}, {"(default=35)", "\r"}, {"<J/N>", "\r"}, {"<CR>=0 ?", "\x1b"}},
+         0, 21, "Wieviele Leerzeichen sollen am linken Rand erzeugt werden (0...9) <CR>=0 ?", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProgramRun r(row.arguments, row.withSample);
+        for (const Step& step : row.steps) r.at(step.waitFor, step.keys);
+        ASSERT_EQ(r.pty->waitExit(), row.status) << r.pty->text();
+        EXPECT_EQ(r.row(row.messageRow), row.message) << r.pty->text();
+        if (row.endLine) {
+            EXPECT_EQ(r.row(row.messageRow + 1), endLine) << r.pty->text();
+        } else if (row.status == 0) {
+            EXPECT_EQ(r.row(row.messageRow + 1), "");
+            EXPECT_EQ(r.row(row.messageRow + 2), endLine) << r.pty->text();
+        } else {
+            EXPECT_EQ(r.pty->text().find("Ende VELDRIS"), std::string::npos) << r.pty->text();
+        }
+        EXPECT_FALSE(fs::exists(r.dir / "tmp.$$$"));
+        EXPECT_FALSE(fs::exists(r.dir / "X.LOG"));
+    }
+}
+
+}  // namespace
+}  // namespace veldris::testing
