@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "platform/directory.h"
@@ -18,6 +19,7 @@ namespace veldris {
 namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
+constexpr std::size_t pendingLimit = 64 * 1024;
 
 bool isDirectory(const std::string& path) {
     struct stat st {};
@@ -160,9 +162,27 @@ void FileTable::writeAll(int descriptor, std::string_view bytes) {
     }
 }
 
-void FileTable::writeText(int number, std::string_view text) { writeAll(outputSlot(number).descriptor, text); }
+// The pieces of one line go to the host together, in one write when the line
+// ends: every complete line is handed over before the next one is begun, and
+// a line piece still pending is handed over when the file closes, also at a
+// stop. A very long line goes over in chunks, so memory stays bounded.
+void FileTable::writeText(int number, std::string_view text) {
+    Slot& slot = outputSlot(number);
+    slot.pendingLine += text;
+    if (slot.pendingLine.size() >= pendingLimit) flushPending(slot);
+}
 
-void FileTable::endLine(int number) { writeAll(outputSlot(number).descriptor, lineEnd); }
+void FileTable::endLine(int number) {
+    Slot& slot = outputSlot(number);
+    slot.pendingLine += lineEnd;
+    flushPending(slot);
+}
+
+void FileTable::flushPending(Slot& slot) {
+    if (slot.pendingLine.empty()) return;
+    const std::string bytes = std::exchange(slot.pendingLine, {});
+    writeAll(slot.descriptor, bytes);
+}
 
 InputFile& FileTable::input(int number) {
     if (number < 1 || number > maxFileNumber) raiseError(err::badFileNumber);
@@ -177,10 +197,17 @@ void FileTable::closeFile(int number) {
     Slot& slot = slots_[static_cast<std::size_t>(number)];
     if (slot.mode == Mode::Free) return;
     const int fd = slot.descriptor;
+    int flushError = 0;
+    try {
+        flushPending(slot);
+    } catch (const Error& e) {
+        flushError = e.number;
+    }
     slot = Slot{};
     // The descriptor is gone even when close reports an error (EINTR
     // included), so the number is free again either way.
     if (::close(fd) != 0 && errno != EINTR) raiseHostError();
+    if (flushError != 0) raiseError(flushError);
 }
 
 // The program's last act: a file whose close fails is still closed, and
@@ -188,6 +215,11 @@ void FileTable::closeFile(int number) {
 void FileTable::closeAll() {
     for (Slot& slot : slots_) {
         if (slot.mode == Mode::Free) continue;
+        try {
+            flushPending(slot);
+        } catch (const Error&) {
+            // nothing left to report to
+        }
         ::close(slot.descriptor);
         slot = Slot{};
     }

@@ -90,11 +90,13 @@ private:
         Mode mode = Mode::Free;
         int descriptor = -1;
         std::unique_ptr<InputFile> input;
+        std::string pendingLine;  // the pieces of the line being written
     };
 
     Slot& freeSlot(int number, std::string_view name);
     Slot& outputSlot(int number);
     void writeAll(int descriptor, std::string_view bytes);
+    void flushPending(Slot& slot);
 
     std::string workDir_;
     std::array<Slot, maxFileNumber + 1> slots_;

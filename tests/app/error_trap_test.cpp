@@ -160,6 +160,7 @@ TEST(ErrorTrap, FileFailuresReachTheTrapByTheirNumbers) {
         r.files.writeText(2, "page 1");
         EXPECT_THROW(r.p.step([&] { r.files.openInput(1, "OB960204.DAT"); }), ProgramStop);
         EXPECT_EQ(r.screen.dump(1, 1), fileErrorRow + "\n");
+        r.files.closeAll();  // as the program does at every stop
         EXPECT_EQ(readFile(r.dir / "04029603.LOG"), "page 1");
     }
     // A target in a missing directory: the open and every write fail silently.

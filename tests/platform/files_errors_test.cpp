@@ -123,11 +123,17 @@ TEST(FileErrors, ReadOnlyTargetKeepsItsContent) {
 TEST(FileErrors, AFullDiskFailsTheWriteWith61) {
     FileTable files;
     files.openOutput(2, "/dev/full");
-    EXPECT_EQ(errorOf([&] { files.writeText(2, "OB960204"); }), err::diskFull);
+    // The pieces of a line go over at its end, and fail there.
+    EXPECT_EQ(errorOf([&] { files.writeText(2, "OB960204"); }), 0);
     EXPECT_EQ(errorOf([&] { files.endLine(2); }), err::diskFull);
-    // An empty text hands nothing to the host, so nothing can fail.
+    // The failed line is not tried again; an empty text adds nothing.
     EXPECT_EQ(errorOf([&] { files.writeText(2, ""); }), 0);
     EXPECT_NO_THROW(files.closeFile(2));
+    // A piece still pending at the close fails the close, which still frees the number.
+    files.openOutput(2, "/dev/full");
+    files.writeText(2, "gesamt");
+    EXPECT_EQ(errorOf([&] { files.closeFile(2); }), err::diskFull);
+    EXPECT_NO_THROW(files.openOutput(2, "/dev/full"));
 }
 
 TEST(FileErrors, TooManyOpenFilesIs67AndLeavesTheNumberFree) {

@@ -37,18 +37,19 @@ int errorOf(const std::function<void()>& action) {
     return 0;
 }
 
-TEST(FileTable, WritesBytesUnchangedAndEachPieceAtOnce) {
+TEST(FileTable, WritesBytesUnchangedAndEachLineAtOnce) {
     TempDir dir;
     FileTable files(dir.path().string());
     files.openOutput(2, "out.LOG");
     const std::string bytes = std::string("a\x84\x94\x81\xE1", 5) + std::string(1, '\0') + "\x1A" + ";\t,\"";
     files.writeText(2, bytes);
-    // Handed to the host before the next piece is built: visible without a close.
-    EXPECT_EQ(readFile(dir / "out.LOG"), bytes);
     files.endLine(2);
+    // A complete line is handed to the host before the next one is begun:
+    // visible without a close.
+    EXPECT_EQ(readFile(dir / "out.LOG"), bytes + "\r\n");
     files.writeText(2, "");
     files.writeText(2, "b");
-    EXPECT_EQ(readFile(dir / "out.LOG"), bytes + "\r\nb");
+    // The piece of a line not yet ended goes over when the file closes.
     files.closeFile(2);
     // Nothing is added at the close: no end-of-file byte, no line end.
     EXPECT_EQ(readFile(dir / "out.LOG"), bytes + "\r\nb");
