@@ -17,20 +17,20 @@ bool Terminal::enterRaw() {
     mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-    mode.c_lflag |= ISIG;
+    mode.c_lflag |= ISIG | NOFLSH;  // Ctrl+C and Ctrl+Z discard neither keys nor output
     mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     mode.c_cflag |= CS8;
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
     mode.c_cc[VQUIT] = _POSIX_VDISABLE;  // no core dump past the restore
-    if (::tcsetattr(modeFd_, TCSAFLUSH, &mode) != 0) return false;
+    if (::tcsetattr(modeFd_, TCSADRAIN, &mode) != 0) return false;
     raw_ = true;
     return true;
 }
 
 void Terminal::leaveRaw() noexcept {
     if (!raw_) return;
-    ::tcsetattr(modeFd_, TCSAFLUSH, &saved_);
+    ::tcsetattr(modeFd_, TCSADRAIN, &saved_);
     raw_ = false;
 }
 

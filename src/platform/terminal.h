@@ -18,6 +18,7 @@ public:
     Terminal& operator=(const Terminal&) = delete;
 
     // Keys one at a time, no echo, no line editing, no output processing;
+    // keys typed ahead are kept (the mode changes only after pending output);
     // Ctrl+C and Ctrl+Z still raise their signals. False when it failed.
     bool enterRaw();
     // Puts the saved mode back; harmless when not raw.
