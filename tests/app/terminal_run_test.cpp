@@ -3,7 +3,10 @@
 // screen to the end line, and the early ends of the dialogue.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,58 @@ TEST(TerminalRun, EarlyEnds) {
         }
         EXPECT_FALSE(fs::exists(r.dir / "tmp.$$$"));
         EXPECT_FALSE(fs::exists(r.dir / "X.LOG"));
+    }
+}
+
+}  // namespace
+}  // namespace veldris::testing
+
+namespace veldris::testing {
+namespace {
+
+// A contest of many contacts, so that stage 2 is still running when a
+// signal comes.
+std::string bigContest(int contacts) {
+    std::string data =
+        "KOPF;1.41;Test\r\n"
+        "E;QQ4RTV/P;JO50JP;QQ4RTV;a;b;c;d;e;25;812;10;287;50986;851;49;0;0;0;0;0\r\n";
+    for (int i = 1; i <= contacts; ++i)
+        data += "19960203;1403;QQ9YHI;59;" + std::to_string(i) + ";59;9;SSB;JO40VH;80;1;E;;;\r\n";
+    return data;
+}
+
+TEST(TerminalRun, AStopInTheMiddleOfTheLogLeavesWholeLinesAndASaneTerminal) {
+    struct Row {
+        std::string name;
+        std::function<void(PtyScreen&)> stop;
+        int status;
+    };
+    const std::vector<Row> rows = {
+        {"SIGTERM", [](PtyScreen& p) { kill(p.pid(), SIGTERM); }, 143},
+        {"SIGHUP", [](PtyScreen& p) { kill(p.pid(), SIGHUP); }, 129},
+        {"Ctrl+C", [](PtyScreen& p) { p.send("\x03"); }, 130},
+    };
+    const std::string data = bigContest(150000);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeFile(dir / "BIG.DAT", data);
+        PtyScreen pty({VELDRIS_BINARY, "BIG.DAT", "BIG.LOG"}, PtyOptions{.workDir = dir.path().string(), .environment = {}});
+        ASSERT_TRUE(pty.waitForText("<ESC> = Programmende!"));
+        pty.send("\r3\r\rn\r");
+        ASSERT_TRUE(pty.waitForText("wird jetzt geschrieben")) << pty.text();
+        ASSERT_TRUE(pty.waitForText("QQ9YHI")) << pty.text();
+        row.stop(pty);
+        EXPECT_EQ(pty.waitExit(), row.status) << pty.text();
+        const std::string log = readFile(dir / "BIG.LOG");
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log.substr(log.size() - 2), "\r\n") << "a line cut in half";
+        EXPECT_EQ(log.find("gesamt:"), std::string::npos) << "the stop came too late to test anything";
+        EXPECT_EQ(pty.text().find("Ende VELDRIS"), std::string::npos);
+        const termios mode = pty.mode();
+        EXPECT_TRUE(mode.c_lflag & ICANON);
+        EXPECT_TRUE(mode.c_lflag & ECHO);
+        EXPECT_GT(pty.output().rfind("\x1b[?25h"), pty.output().rfind("\x1b[?25l")) << "cursor left hidden";
     }
 }
 
