@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << "KOPF;1.41;UKW-Kontest Februar 1996\r\n";
     out << "E;" << ownCall << ";" << ownLocator
-        << ";QQ4RTV;Erika Mustermann;Bergstr. 12;99999 Musterhausen;TR-9130 25 W;2x 21 El. Yagi;"
+        << ";QQ4RTV;Erika Mustermann;Bergstr. 12;99999 Musterhausen;Transceiver 25 W;2x 21 El. Yagi;"
         << "25;812;10;" << contacts << ";" << totalKm << ";" << bestKm << ";" << fields.size() << ";0;0;0;0;0\r\n";
     out << body;
     out.close();

@@ -74,7 +74,7 @@ int countOf(std::string_view haystack, std::string_view needle) {
 
 const std::string headerLines =
     "KOPF;1.41;Testkontest\r\n"
-    "E;QQ4RTV/P;FF44QQ;QQ4RTV;Erika Mustermann;Bergstr. 12;99999 Musterhausen;TR-9130 25 W;2x 21 El. Yagi;"
+    "E;QQ4RTV/P;FF44QQ;QQ4RTV;Erika Mustermann;Bergstr. 12;99999 Musterhausen;Transceiver 25 W;2x 21 El. Yagi;"
     "25;812;10;3;1371;723;3;0;0;0;0;0\r\n";
 
 // Contact n (from 1): serial n, n km, one minute after the one before.
