@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds VELDRIS and runs every test: once with g++ (Release), once with
-# clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer, then runs each
+# fuzz target briefly.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
@@ -21,3 +22,6 @@ cmake -S . -B build-sanitize $(generator build-sanitize) -DCMAKE_BUILD_TYPE=Debu
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== fuzz targets, a few seconds each"
+sh tools/fuzz.sh 3
