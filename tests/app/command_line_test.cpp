@@ -52,17 +52,17 @@ TEST(CommandLine, NamesShorterThanTwoCharactersAreRejected) {
     };
     for (const Row& row : rows) {
         testing::RunHarness h;
-        h.program.state.files = {Text(row.directory), Text(row.source), Text(row.target), "", ""};
+        h.p.state.files = {Text(row.directory), Text(row.source), Text(row.target), "", ""};
         bool accepted = true;
         try {
-            composeAndTestNames(h.program);
+            composeAndTestNames(h.p);
         } catch (const EndOfRunRequest&) {
             accepted = false;
         }
         EXPECT_EQ(accepted, row.accepted) << row.source << " " << row.target;
         EXPECT_EQ(h.row(1), row.message) << row.source << " " << row.target;
-        EXPECT_EQ(h.program.state.files.sourceFile, Text(row.directory) + Text(row.source));
-        EXPECT_EQ(h.program.state.files.targetFile, Text(row.directory) + Text(row.target));
+        EXPECT_EQ(h.p.state.files.sourceFile, Text(row.directory) + Text(row.source));
+        EXPECT_EQ(h.p.state.files.targetFile, Text(row.directory) + Text(row.target));
     }
 }
 

@@ -67,8 +67,8 @@ TEST(FileSelection, CommandLineAnnouncesAndConfirmsTheNames) {
     EXPECT_EQ(h.row(18), "Eingabe QSO pro Logbuchseite 5-60, (default=35) ?");
     EXPECT_EQ(h.row(19), "Formfeed nach jeder Seite <J/N> ?");
     EXPECT_EQ(h.row(20), endLine);
-    EXPECT_EQ(h.program.state.settings.bandText, "432 MHz");
-    EXPECT_EQ(h.program.state.settings.qsosPerPage, 35);
+    EXPECT_EQ(h.p.state.settings.bandText, "432 MHz");
+    EXPECT_EQ(h.p.state.settings.qsosPerPage, 35);
 }
 
 TEST(FileSelection, InteractiveListsTheDataFilesAndAppendsTheExtensions) {
@@ -83,9 +83,9 @@ TEST(FileSelection, InteractiveListsTheDataFilesAndAppendsTheExtensions) {
     h.answer("");
     h.keys.add("\x1b");
     EXPECT_EQ(h.run(""), 0);
-    EXPECT_EQ(h.program.state.files.directory, h.files.currentDirectory() + "/");
-    EXPECT_EQ(h.program.state.files.sourceName, "OB960204.DAT");
-    EXPECT_EQ(h.program.state.files.targetName, "04029603.LOG");
+    EXPECT_EQ(h.p.state.files.directory, h.files.currentDirectory() + "/");
+    EXPECT_EQ(h.p.state.files.sourceName, "OB960204.DAT");
+    EXPECT_EQ(h.p.state.files.targetName, "04029603.LOG");
     EXPECT_EQ(h.row(1), "Gelesen wird von    OB960204.DAT");
     EXPECT_EQ(h.row(2), "Geschrieben wird in 04029603.LOG");
 }
@@ -125,7 +125,7 @@ TEST(FileSelection, AMissingDirectoryIsPassedOverWithoutAMessage) {
     h.answer("gibtsnicht/");
     h.answer("");  // the source question comes; an empty answer ends the run
     EXPECT_EQ(h.run(""), 0);
-    EXPECT_EQ(h.program.state.files.directory, "gibtsnicht/");
+    EXPECT_EQ(h.p.state.files.directory, "gibtsnicht/");
     EXPECT_EQ(h.row(2), "");
     EXPECT_EQ(h.row(3), "Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') ?");
     EXPECT_EQ(h.row(5), endLine);
@@ -139,7 +139,7 @@ TEST(FileSelection, AnEmptyTargetAnswerEndsTheRun) {
     h.answer("OB960204");
     h.answer(",04029603");  // begins with a comma: empty
     EXPECT_EQ(h.run(""), 0);
-    EXPECT_EQ(h.program.state.files.targetName, "");
+    EXPECT_EQ(h.p.state.files.targetName, "");
     EXPECT_NE(h.dump().find("Ende VELDRIS"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(h.dir / "tmp.$$$"));
 }
@@ -161,8 +161,8 @@ TEST(LogOptions, TheGroupIsAskedAgainOverTheOldAnswerUntilInRange) {
                   "\r",                 // empty: asked again
                   "0", "\r", "2", "1", "\r", "4", "\r", "\r", "N"});
     EXPECT_EQ(r.h.row(16), std::string(14, ' ') + "? 413");
-    EXPECT_EQ(r.h.program.state.settings.scoringGroup, 4);
-    EXPECT_EQ(r.h.program.state.settings.bandText, "432 MHz");
+    EXPECT_EQ(r.h.p.state.settings.scoringGroup, 4);
+    EXPECT_EQ(r.h.p.state.settings.bandText, "432 MHz");
 }
 
 TEST(LogOptions, BandTextForEveryGroup) {
@@ -185,8 +185,8 @@ TEST(LogOptions, ContactsPerPageOutsideFiveToSixtyBecome35) {
         h.answer(typed);
         h.keys.add("\x1b");
         EXPECT_EQ(h.run("x.DAT y.LOG"), 0);
-        EXPECT_EQ(h.program.state.settings.scoringGroup, 3) << typed;
-        EXPECT_EQ(h.program.state.settings.qsosPerPage, expected) << "'" << typed << "'";
+        EXPECT_EQ(h.p.state.settings.scoringGroup, 3) << typed;
+        EXPECT_EQ(h.p.state.settings.qsosPerPage, expected) << "'" << typed << "'";
     }
 }
 
@@ -216,8 +216,8 @@ TEST(LogOptions, KeyQuestionsEchoTheirAnswers) {
         EXPECT_EQ(r.h.row(19), row.formFeedRow) << row.formFeedKey;
         EXPECT_EQ(r.h.row(20), "");
         EXPECT_EQ(r.h.row(21), Text(question) + Text(row.marginRow)) << row.marginKey;
-        EXPECT_EQ(r.h.program.state.settings.formFeed, row.formFeed) << row.formFeedKey;
-        EXPECT_EQ(r.h.program.state.settings.leftMargin, row.margin) << row.marginKey;
+        EXPECT_EQ(r.h.p.state.settings.formFeed, row.formFeed) << row.formFeedKey;
+        EXPECT_EQ(r.h.p.state.settings.leftMargin, row.margin) << row.marginKey;
     }
 }
 

@@ -6,8 +6,7 @@
 
 #include "app/program.h"
 #include "convert/item_stream.h"
-#include "platform/key_source.h"
-#include "platform/screen_model.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace veldris {
@@ -18,14 +17,8 @@ using veldris::testing::TempDir;
 using veldris::testing::writeFile;
 
 // A run over a screen model, with no keys, and files in a temporary directory.
-struct TrapRun {
+struct TrapRun : testing::ProgramRun {
     TrapRun() { p.state.files = {"", "OB960204.DAT", "04029603.LOG", "OB960204.DAT", "04029603.LOG"}; }
-    TempDir dir;
-    ScreenModel screen;
-    ScriptedKeys keys;
-    Console console{screen, keys};
-    FileTable files{dir.path().string()};
-    Program p{console, files};
 };
 
 const std::string fileErrorRow = "Dateie(n) OB960204.DAT nicht gefunden und/oder 04029603.LOG nicht generierbar!";

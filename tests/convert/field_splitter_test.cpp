@@ -6,8 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/key_source.h"
-#include "platform/screen_model.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace veldris {
@@ -78,30 +77,13 @@ TEST(SplitLine, LinesOfManyFieldsAreHeldWhole) {
 }
 
 // Stage 1 over a console model and real files in a fresh directory.
-struct SplitRun {
-    testing::TempDir dir;
-    ScreenModel screen;
-    ScriptedKeys keys;
-    Console console{screen, keys};
-    FileTable files{dir.path().string()};
-    Program p{console, files};
-    int stopStatus = -1;  // the exit status when the stage stopped the program
-
+struct SplitRun : testing::ProgramRun {
     explicit SplitRun(std::string_view source = "OB960204.DAT") { p.state.files.sourceFile = Text(source); }
 
     void run() {
-        try {
-            splitDataFile(p);
-        } catch (const ProgramStop& stop) {
-            stopStatus = stop.exitStatus;
-        }
+        ProgramRun::run([&] { splitDataFile(p); });
     }
     std::string intermediate() const { return testing::readFile(dir / "tmp.$$$"); }
-    std::string screenText() const {
-        std::string all;
-        for (int r = 1; r <= screen.rows(); ++r) all += screen.rowBytes(r);
-        return all;
-    }
 };
 
 int countOf(std::string_view haystack, std::string_view needle) {

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "convert/field_splitter.h"
-#include "platform/key_source.h"
-#include "platform/screen_model.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace veldris {
@@ -23,15 +22,7 @@ struct Options {
 };
 
 // Both stages over a console model and real files in a fresh directory.
-struct LogRun {
-    testing::TempDir dir;
-    ScreenModel screen;
-    ScriptedKeys keys;
-    Console console{screen, keys};
-    FileTable files{dir.path().string()};
-    Program p{console, files};
-    int stopStatus = -1;  // the exit status when a stage stopped the program
-
+struct LogRun : testing::ProgramRun {
     explicit LogRun(const Options& o = {}, std::string_view target = "04029603.LOG") {
         p.state.files.sourceFile = "OB960204.DAT";
         p.state.files.targetFile = Text(target);
@@ -40,19 +31,12 @@ struct LogRun {
 
     void convert(std::string_view data) {
         testing::writeFile(dir / "OB960204.DAT", data);
-        try {
+        run([&] {
             splitDataFile(p);
             writeClubLog(p);
-        } catch (const ProgramStop& stop) {
-            stopStatus = stop.exitStatus;
-        }
+        });
     }
     std::string log() const { return testing::readFile(dir / "04029603.LOG"); }
-    std::string screenText() const {
-        std::string all;
-        for (int r = 1; r <= screen.rows(); ++r) all += screen.rowBytes(r);
-        return all;
-    }
 };
 
 std::vector<std::string> linesOf(const std::string& log) {

@@ -2,22 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/key_source.h"
-#include "platform/screen_model.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace veldris {
 namespace {
 
 // Reads records from an intermediate file of the given bytes.
-struct RecordRun {
-    testing::TempDir dir;
-    ScreenModel screen;
-    ScriptedKeys keys;
-    Console console{screen, keys};
-    FileTable files{dir.path().string()};
-    Program p{console, files};
-
+struct RecordRun : testing::ProgramRun {
     explicit RecordRun(std::string_view bytes) {
         testing::writeFile(dir / "tmp.$$$", bytes);
         files.openInput(3, "tmp.$$$");

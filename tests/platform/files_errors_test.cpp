@@ -20,17 +20,9 @@ namespace veldris {
 namespace {
 
 namespace fs = std::filesystem;
+using veldris::testing::errorOf;
 using veldris::testing::TempDir;
 using veldris::testing::writeFile;
-
-int errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 constexpr int nobody = 65534;
 constexpr int childSetupFailed = 250;

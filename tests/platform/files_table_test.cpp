@@ -14,6 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using veldris::testing::readFile;
+using veldris::testing::errorOf;
 using veldris::testing::TempDir;
 using veldris::testing::writeFile;
 
@@ -25,16 +26,6 @@ std::string rest(InputFile& file) {
         file.consume(chunk.size());
     }
     return bytes;
-}
-
-// The error number `action` raises, or 0.
-int errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.number;
-    }
-    return 0;
 }
 
 TEST(FileTable, WritesBytesUnchangedAndEachLineAtOnce) {

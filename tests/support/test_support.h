@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/error.h"
+
 namespace veldris::testing {
 
 // A fresh directory under the system's temporary directory, removed with
@@ -25,6 +27,17 @@ private:
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The error number an action raises, or 0 when it raises none.
+template <class Action>
+int errorOf(Action&& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.number;
+    }
+    return 0;
+}
 
 // A file of the repository, such as "data/OB960204.DAT".
 std::filesystem::path sourcePath(std::string_view relative);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -12,21 +14,12 @@
 namespace veldris {
 namespace {
 
+using testing::errorOf;
+
 constexpr float largest = std::numeric_limits<float>::max();
 constexpr float smallestSubnormal = std::numeric_limits<float>::denorm_min();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 const float notANumber = std::numeric_limits<float>::quiet_NaN();
-
-// The error number an action raises, or 0 when it raises none.
-template <typename Action>
-int errorOf(Action action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 struct NumberCase {
     float value;

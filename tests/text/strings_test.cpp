@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <functional>
 #include <string>
 
@@ -10,15 +12,7 @@
 namespace veldris {
 namespace {
 
-template <typename Action>
-int errorOf(Action action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+using testing::errorOf;
 
 const std::string longest(maxTextLength, 'x');
 const std::string tooLong(maxTextLength + 1, 'x');
