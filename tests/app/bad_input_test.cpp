@@ -1,7 +1,5 @@
 // What the program does with bad input, run by run with piped keys: each row
 // is one line of the README's bad-input table.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "piped_run.h"
 #include "support/test_support.h"
 
 namespace veldris::testing {
@@ -19,17 +18,8 @@ namespace fs = std::filesystem;
 
 const std::string keys = "\r3\r35\rn0";  // help screen, group 3, 35 per page, no form feed, margin 0
 
-struct Result {
-    int status;
-    std::string transcript;
-};
-
-Result runPiped(const fs::path& dir, const std::string& source, const std::string& target) {
-    writeFile(dir / "keys.in", keys);
-    const std::string command = "cd '" + dir.string() + "' && '" + VELDRIS_BINARY + "' '" + source + "' '" +
-                                target + "' < keys.in > run.txt 2>&1";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "run.txt")};
+PipedRun runPiped(const fs::path& dir, const std::string& source, const std::string& target) {
+    return testing::runPiped(dir, "'" + source + "' '" + target + "'", keys);
 }
 
 std::string sample() { return readFile(sourcePath("data/OB960204.DAT")); }
@@ -77,7 +67,7 @@ TEST(BadInput, SourcesThatCannotBeReadStopBeforeAnythingIsWritten) {
         row.make(dir.path());
         writeFile(dir / "tmp.$$$", "earlier run\r\n");
         writeFile(dir / "OLD.LOG", "earlier log\r\n");
-        const Result r = runPiped(dir.path(), row.source, "OLD.LOG");
+        const PipedRun r = runPiped(dir.path(), row.source, "OLD.LOG");
         EXPECT_EQ(r.status, 1) << row.name;
         EXPECT_NE(r.transcript.find("Dateie(n) " + row.source + " nicht gefunden und/oder OLD.LOG nicht generierbar!"),
                   std::string::npos) << row.name << "\n" << r.transcript;
@@ -101,7 +91,7 @@ TEST(BadInput, TargetsThatCannotBeWrittenStopWithAMessage) {
         TempDir dir;
         writeFile(dir / "OB.DAT", sample());
         fs::create_directory(dir / "DIR.LOG");
-        const Result r = runPiped(dir.path(), "OB.DAT", row.target);
+        const PipedRun r = runPiped(dir.path(), "OB.DAT", row.target);
         EXPECT_EQ(r.status, 1) << row.name;
         EXPECT_NE(r.transcript.find(row.message), std::string::npos) << row.name << "\n" << r.transcript;
         EXPECT_EQ(r.transcript.find("Ende VELDRIS"), std::string::npos) << row.name;
@@ -134,7 +124,7 @@ TEST(BadInput, OddDataGivesAWholeLog) {
     for (const Row& row : rows) {
         TempDir dir;
         writeFile(dir / "OB.DAT", row.data);
-        const Result r = runPiped(dir.path(), "OB.DAT", "X.LOG");
+        const PipedRun r = runPiped(dir.path(), "OB.DAT", "X.LOG");
         EXPECT_EQ(r.status, 0) << row.name << "\n" << r.transcript.substr(0, 2000);
         const std::string log = readFile(dir / "X.LOG");
         expectWholeLog(log);
@@ -159,7 +149,7 @@ TEST(BadInput, CrOnlyLineEndsAndAnEndByteGiveTheSampleLog) {
     for (const Row& row : rows) {
         TempDir dir;
         writeFile(dir / "OB.DAT", row.data);
-        const Result r = runPiped(dir.path(), "OB.DAT", "X.LOG");
+        const PipedRun r = runPiped(dir.path(), "OB.DAT", "X.LOG");
         EXPECT_EQ(r.status, 0) << row.name;
         EXPECT_EQ(readFile(dir / "X.LOG"), expected) << row.name;
     }

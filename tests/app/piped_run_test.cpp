@@ -1,36 +1,18 @@
 // The real program driven by piped keys, its output a plain transcript: the
 // way scripts use it.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "piped_run.h"
 #include "support/test_support.h"
 
 namespace veldris::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct PipedRun {
-    int status = -1;
-    std::string transcript;
-};
-
-// Runs the program in `dir` with `keys` on its standard input.
-PipedRun runPiped(const fs::path& dir, const std::string& arguments, const std::string& keys) {
-    writeFile(dir / "keys.in", keys);
-    const std::string command = "cd '" + dir.string() + "' && '" + VELDRIS_BINARY + "' " + arguments +
-                                " < keys.in > run.txt 2>&1";
-    PipedRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.transcript = readFile(dir / "run.txt");
-    return run;
-}
 
 // The intermediate file as it must come out of a data file without commas
 // or quotes: semicolons become commas, an empty inner field a blank.
