@@ -10,18 +10,35 @@ sh tools/install-deps.sh
 generator() { [ -f "$1/CMakeCache.txt" ] || echo "-G Ninja"; }
 
 jobs=$(nproc)
+results=$(mktemp)
+step=$(mktemp)
+trap 'rm -f "$results" "$step"' EXIT
+# Runs a command, shows its output and keeps it for the summary; a failure
+# ends the script with that output shown.
+logged() {
+    if "$@" >"$step" 2>&1; then
+        cat "$step"; cat "$step" >>"$results"
+    else
+        cat "$step"; exit 1
+    fi
+}
 
 echo "== g++, Release"
 cmake -S . -B build $(generator build) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+logged ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== clang, AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize $(generator build-sanitize) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
       -DVELDRIS_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+logged ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 echo "== fuzz targets, a few seconds each"
-sh tools/fuzz.sh 3
+logged sh tools/fuzz.sh 3
+
+# Every step above stops the script on a failure; here all have passed.
+tests=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$results" | awk '{ n += $1 } END { print n + 0 }')
+fuzzers=$(grep -c '^fuzz_.*number_of_executed_units' "$results" || true)
+echo "all: $((tests + fuzzers)) passed, 0 failed"
