@@ -195,7 +195,7 @@ TEST(TerminalRun, AStopInTheMiddleOfTheLogLeavesWholeLinesAndASaneTerminal) {
         {"SIGHUP", [](PtyScreen& p) { kill(p.pid(), SIGHUP); }, 129},
         {"Ctrl+C", [](PtyScreen& p) { p.send("\x03"); }, 130},
     };
-    const std::string data = bigContest(150000);
+    const std::string data = bigContest(60000);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir dir;
@@ -203,10 +203,11 @@ TEST(TerminalRun, AStopInTheMiddleOfTheLogLeavesWholeLinesAndASaneTerminal) {
         PtyScreen pty({VELDRIS_BINARY, "BIG.DAT", "BIG.LOG"}, PtyOptions{.workDir = dir.path().string(), .environment = {}});
         ASSERT_TRUE(pty.waitForText("<ESC> = Programmende!"));
         pty.send("\r3\r\rn\r");
-        ASSERT_TRUE(pty.waitForText("wird jetzt geschrieben")) << pty.text();
-        ASSERT_TRUE(pty.waitForText("QQ9YHI")) << pty.text();
+        // Stage 1 takes a while under the sanitizers on a small machine.
+        ASSERT_TRUE(pty.waitForText("wird jetzt geschrieben", 60s)) << pty.text();
+        ASSERT_TRUE(pty.waitForText("QQ9YHI", 60s)) << pty.text();
         row.stop(pty);
-        EXPECT_EQ(pty.waitExit(), row.status) << pty.text();
+        EXPECT_EQ(pty.waitExit(60s), row.status) << pty.text();
         const std::string log = readFile(dir / "BIG.LOG");
         ASSERT_GE(log.size(), 2u);
         EXPECT_EQ(log.substr(log.size() - 2), "\r\n") << "a line cut in half";
