@@ -3,12 +3,12 @@
 #pragma once
 
 #include "app/program.h"
+#include "platform/keys.h"
 
 namespace veldris {
 
-// The key texts the dialogue waits for.
-inline constexpr std::string_view enterKey = "\r";
-inline constexpr std::string_view escapeKey = "\x1b";
+using keys::enterKey;
+using keys::escapeKey;
 
 // The fixed notice behind "VELDRIS" on the help screen and in the end line.
 inline constexpr std::string_view authorshipNotice = "(C) 2026 die VELDRIS-Entwickler";

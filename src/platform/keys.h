@@ -13,6 +13,10 @@ inline constexpr char escape = 27;
 inline constexpr char backspace = 8;
 inline constexpr char tab = 9;
 
+// The key texts of Enter and Escape.
+inline constexpr std::string_view enterKey{&enter, 1};
+inline constexpr std::string_view escapeKey{&escape, 1};
+
 // The scan codes of the keys that produce no character.
 namespace scan {
 inline constexpr unsigned char f1 = 59;  // F1 to F10 are 59 to 68
