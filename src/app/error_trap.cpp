@@ -19,6 +19,10 @@ void Program::stopWithFileError() {
                     state.files.targetFile + Text(" nicht generierbar!"_cp));
 }
 
+void Program::stopWithWriteFailure(std::string_view fileName) {
+    stopWithMessage(Text("Schreibfehler: Datei "_cp) + Text(fileName) + Text(" ist nicht vollständig geschrieben!"_cp));
+}
+
 void Program::stopWithMessage(std::string_view message) {
     console.printText(Text(message));
     console.newLine();

@@ -50,11 +50,23 @@ public:
         }
     }
 
+    // A write step to a file whose loss must not be passed over: any error
+    // shows the write-failure message naming `fileName` and stops.
+    template <class Action>
+    void writeOrStop(std::string_view fileName, Action&& action) {
+        try {
+            std::forward<Action>(action)();
+        } catch (const Error&) {
+            stopWithWriteFailure(fileName);
+        }
+    }
+
     // The error trap: 62 reports the end of the input and sets `endOfFile`,
     // 53 reports the missing file and stops, any other number is passed over.
     void trap(int errorNumber);
 
     [[noreturn]] void stopWithFileError();
+    [[noreturn]] void stopWithWriteFailure(std::string_view fileName);
     [[noreturn]] void stopWithMessage(std::string_view message);
     [[noreturn]] void endOfRun() { throw EndOfRunRequest{}; }
 };

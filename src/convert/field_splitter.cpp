@@ -17,10 +17,6 @@ void appendJoinedFields(const FieldTable& table, Text& line) {
     }
 }
 
-Text writeFailure(std::string_view name) {
-    return Text("Schreibfehler: Datei "_cp) + Text(name) + Text(" ist nicht vollständig geschrieben!"_cp);
-}
-
 }  // namespace
 
 void splitLine(std::string_view lineText, FieldTable& table) {
@@ -62,7 +58,6 @@ void splitDataFile(Program& p) {
     Text lineText;
     Text written;  // reused from line to line
     FieldTable table;
-    const Text tmpFailure = writeFailure(intermediateFile);
 
     // A data file that cannot be read would otherwise run the loop to its
     // bound on an empty line text; stop before the intermediate file is
@@ -77,7 +72,7 @@ void splitDataFile(Program& p) {
         p.step([&] { lineText = readTextItem(p.files.input(1)); });
         if (p.state.endOfFile == 1) break;
         p.step([&] { splitLine(lineText, table); });
-        p.stepOrStop(tmpFailure, [&] {
+        p.writeOrStop(intermediateFile, [&] {
             written.clear();
             appendJoinedFields(table, written);
             p.files.writeText(3, written);
@@ -85,7 +80,7 @@ void splitDataFile(Program& p) {
         });
     }
     p.step([&] { p.console.newLine(); });
-    p.stepOrStop(tmpFailure, [&] { p.files.closeFile(3); });
+    p.writeOrStop(intermediateFile, [&] { p.files.closeFile(3); });
     p.step([&] { p.files.closeFile(1); });
 }
 

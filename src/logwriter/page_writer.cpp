@@ -19,22 +19,10 @@ constexpr std::string_view callField = "\\             \\";  // 15 wide
 constexpr std::string_view pageField = "\\    \\";           // 6 wide
 constexpr std::string_view totalField = "#######";
 
-// The message for a failed write to the club log file, built once per name
-// rather than for every line.
-const Text& writeFailure(const Program& p) {
-    static thread_local Text name;
-    static thread_local Text message;
-    if (message.empty() || name != p.state.files.targetFile) {
-        name = p.state.files.targetFile;
-        message = Text("Schreibfehler: Datei "_cp) + name + Text(" ist nicht vollständig geschrieben!"_cp);
-    }
-    return message;
-}
-
 // One line of the club log file with its line end; a failed write stops
 // the run, since the log would silently lack the line.
 void writeLogLine(Program& p, std::string_view text) {
-    p.stepOrStop(writeFailure(p), [&] {
+    p.writeOrStop(p.state.files.targetFile, [&] {
         p.files.writeText(logFile, text);
         p.files.endLine(logFile);
     });
@@ -52,7 +40,7 @@ Text formFeedLine() { return charText(formFeedCode); }
 void writeMargin(Program& p) {
     const int margin = p.state.settings.leftMargin;
     if (margin <= 0) return;
-    p.stepOrStop(writeFailure(p), [&] { p.files.writeText(logFile, Text(static_cast<std::size_t>(margin), ' ')); });
+    p.writeOrStop(p.state.files.targetFile, [&] { p.files.writeText(logFile, Text(static_cast<std::size_t>(margin), ' ')); });
 }
 
 PageHeader buildPageHeader(const ProgramState& state) {
@@ -127,7 +115,7 @@ void writeClubLog(Program& p) {
     if (s.settings.formFeed == 1) writeLogLine(p, formFeedLine());
     p.step([&] { p.console.printText(total); });
     p.step([&] { p.console.newLine(); });
-    p.stepOrStop(writeFailure(p), [&] { p.files.closeFile(logFile); });
+    p.writeOrStop(p.state.files.targetFile, [&] { p.files.closeFile(logFile); });
     p.step([&] { p.files.closeFile(intermediate); });
 }
 
