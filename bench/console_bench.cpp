@@ -14,12 +14,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
-#include "platform/displays.h"
-#include "platform/host_console.h"
-#include "platform/key_source.h"
-#include "platform/screen_model.h"
-#include "platform/terminal.h"
+#include "platform/console/console.h"
+#include "platform/console/displays.h"
+#include "platform/console/key_source.h"
+#include "platform/console/screen_model.h"
+#include "platform/posix/host_console.h"
+#include "platform/posix/terminal.h"
 
 namespace {
 

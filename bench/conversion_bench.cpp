@@ -15,8 +15,8 @@
 
 #include "convert/field_splitter.h"
 #include "logwriter/page_writer.h"
-#include "platform/key_source.h"
-#include "platform/screen_model.h"
+#include "platform/console/key_source.h"
+#include "platform/console/screen_model.h"
 
 using namespace veldris;
 

@@ -10,11 +10,11 @@
 #include <iterator>
 #include <string>
 
-#include "app/program.h"
+#include "control/program.h"
 #include "convert/field_splitter.h"
 #include "logwriter/page_writer.h"
-#include "platform/key_source.h"
-#include "platform/screen_model.h"
+#include "platform/console/key_source.h"
+#include "platform/console/screen_model.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // selection and the log options.
 #pragma once
 
-#include "app/program.h"
-#include "platform/keys.h"
+#include "control/program.h"
+#include "platform/console/keys.h"
 
 namespace veldris {
 

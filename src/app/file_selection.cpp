@@ -1,6 +1,7 @@
 // The file selection: directory, listing and names, or the names from the
 // command line; then the two confirmation lines.
 #include "app/dialogue.h"
+#include "platform/directory_listing.h"
 #include "text/strings.h"
 
 namespace veldris {

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "app/main_sequence.h"
-#include "platform/command_line.h"
-#include "platform/host_console.h"
+#include "platform/command_text.h"
+#include "platform/posix/host_console.h"
 
 namespace veldris {
 

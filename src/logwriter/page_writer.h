@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "app/program.h"
+#include "control/program.h"
 
 namespace veldris {
 

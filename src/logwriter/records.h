@@ -3,7 +3,7 @@
 // after the other. Records are delimited by item counts alone.
 #pragma once
 
-#include "app/program.h"
+#include "control/program.h"
 
 namespace veldris {
 

@@ -1,4 +1,4 @@
-// Numbered sequential files, the current directory and the directory listing.
+// Numbered sequential files and the current directory.
 //
 // Names inside the program are CP437 texts with "/" as the separator; they
 // become UTF-8 host paths here and nowhere else. Relative names resolve
@@ -15,8 +15,6 @@
 #include "text/cp437.h"
 
 namespace veldris {
-
-class Console;
 
 // An open input file read byte by byte through a buffer. The read position
 // only moves forward; the end of the file, once met, stays the end.
@@ -95,14 +93,10 @@ private:
 
     Slot& freeSlot(int number, std::string_view name);
     Slot& outputSlot(int number);
-    void writeAll(int descriptor, std::string_view bytes);
     void flushPending(Slot& slot);
 
     std::string workDir_;
     std::array<Slot, maxFileNumber + 1> slots_;
 };
-
-// Writes the entries matching `pattern` and the free space to the console.
-void listDirectory(Console& console, FileTable& files, std::string_view pattern);
 
 }  // namespace veldris

@@ -3,7 +3,7 @@
 // A failing operation raises its error number (throws `Error`); it returns no
 // result, so whatever its caller would have stored keeps its old value. The
 // program's single error trap catches it at the end of the step in which it
-// was raised (see app/program.h) and decides by the number alone whether the
+// was raised (see control/program.h) and decides by the number alone whether the
 // run goes on with the next step or stops.
 #pragma once
 
@@ -37,21 +37,5 @@ struct Error {
 };
 
 [[noreturn]] inline void raiseError(int number) { throw Error{number}; }
-
-// Leaves the whole run at once: caught only by main(), which restores the
-// terminal, closes the files and exits with `exitStatus`.
-struct ProgramStop {
-    int exitStatus;
-};
-
-// The exit statuses of the program.
-namespace exitStatus {
-inline constexpr int normal = 0;          // the end line was written
-inline constexpr int errorStop = 1;       // stopped by the error trap
-inline constexpr int startFailure = 2;    // the console could not be set up
-inline constexpr int hangup = 129;        // SIGHUP
-inline constexpr int operatorBreak = 130; // Ctrl+C / Ctrl+Break, or no more keys
-inline constexpr int terminated = 143;    // SIGTERM
-}  // namespace exitStatus
 
 }  // namespace veldris

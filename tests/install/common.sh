@@ -15,7 +15,7 @@ fail() {
 # The exit statuses the program defines, and those its manual page lists.
 defined_statuses() {
     sed -n '/namespace exitStatus/,/^}/s/.*constexpr int [A-Za-z]* = \([0-9][0-9]*\);.*/\1/p' \
-        "$source/src/text/error.h" | sort -n
+        "$source/src/platform/stop.h" | sort -n
 }
 documented_statuses() {
     awk '/^\.SH/ { in_section = ($0 ~ /EXIT STATUS/); next }
@@ -33,7 +33,7 @@ check_manpage() {
     esac
     defined_statuses >"$scratch/defined"
     documented_statuses "$scratch/page.roff" >"$scratch/documented"
-    [ -s "$scratch/defined" ] || fail "no exit statuses found in src/text/error.h"
+    [ -s "$scratch/defined" ] || fail "no exit statuses found in src/platform/stop.h"
     cmp -s "$scratch/defined" "$scratch/documented" ||
         fail "EXIT STATUS of $page lists $(echo $(cat "$scratch/documented")), the program has $(echo $(cat "$scratch/defined"))"
 

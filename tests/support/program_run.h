@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/program.h"
-#include "platform/key_source.h"
-#include "platform/screen_model.h"
+#include "control/program.h"
+#include "platform/console/key_source.h"
+#include "platform/console/screen_model.h"
 #include "support/test_support.h"
 
 namespace veldris::testing {

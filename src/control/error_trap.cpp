@@ -1,0 +1,32 @@
+#include "control/program.h"
+
+namespace veldris {
+
+void Program::trap(int errorNumber) {
+    if (errorNumber == err::inputPastEnd) {
+        console.newLine();
+        console.printText(Text("Datei "_cp) + state.files.sourceFile + Text(" zu Ende"_cp));
+        console.newLine();
+        state.endOfFile = 1;
+        return;
+    }
+    if (errorNumber == err::fileNotFound) stopWithFileError();
+    // Every other error: nothing is shown, the run goes on with the next step.
+}
+
+void Program::stopWithFileError() {
+    stopWithMessage(Text("Dateie(n) "_cp) + state.files.sourceFile + Text(" nicht gefunden und/oder "_cp) +
+                    state.files.targetFile + Text(" nicht generierbar!"_cp));
+}
+
+void Program::stopWithWriteFailure(std::string_view fileName) {
+    stopWithMessage(Text("Schreibfehler: Datei "_cp) + Text(fileName) + Text(" ist nicht vollständig geschrieben!"_cp));
+}
+
+void Program::stopWithMessage(std::string_view message) {
+    console.printText(Text(message));
+    console.newLine();
+    throw ProgramStop{exitStatus::errorStop};
+}
+
+}  // namespace veldris

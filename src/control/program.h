@@ -1,0 +1,75 @@
+// One run of the program: its state, its console and files, and the single
+// error trap through which every raised error passes.
+//
+// A step of a sequence is written as one line:
+//     p.step([&] { p.files.openInput(1, p.state.files.sourceFile); });
+// An error raised inside it abandons the rest of the step and goes to the
+// trap, which either lets the sequence go on with its next step or stops the
+// program (throws ProgramStop). A read of several items is one step.
+#pragma once
+
+#include <string_view>
+#include <utility>
+
+#include "control/state.h"
+#include "platform/console/console.h"
+#include "platform/files.h"
+#include "platform/stop.h"
+#include "text/error.h"
+
+namespace veldris {
+
+// Thrown to go to the end of run (the end line); caught by the main sequence.
+struct EndOfRunRequest {};
+
+class Program {
+public:
+    Program(Console& console, FileTable& files) : console(console), files(files) {}
+
+    ProgramState state;
+    Console& console;
+    FileTable& files;
+
+    template <class Action>
+    void step(Action&& action) {
+        try {
+            std::forward<Action>(action)();
+        } catch (const Error& e) {
+            trap(e.number);
+        }
+    }
+
+    // A step whose failure must not be passed over: any error shows `message`
+    // (or, when it is empty, the file-error message) and stops the program.
+    template <class Action>
+    void stepOrStop(std::string_view message, Action&& action) {
+        try {
+            std::forward<Action>(action)();
+        } catch (const Error& e) {
+            if (message.empty()) stopWithFileError();
+            stopWithMessage(message);
+        }
+    }
+
+    // A write step to a file whose loss must not be passed over: any error
+    // shows the write-failure message naming `fileName` and stops.
+    template <class Action>
+    void writeOrStop(std::string_view fileName, Action&& action) {
+        try {
+            std::forward<Action>(action)();
+        } catch (const Error&) {
+            stopWithWriteFailure(fileName);
+        }
+    }
+
+    // The error trap: 62 reports the end of the input and sets `endOfFile`,
+    // 53 reports the missing file and stops, any other number is passed over.
+    void trap(int errorNumber);
+
+    [[noreturn]] void stopWithFileError();
+    [[noreturn]] void stopWithWriteFailure(std::string_view fileName);
+    [[noreturn]] void stopWithMessage(std::string_view message);
+    [[noreturn]] void endOfRun() { throw EndOfRunRequest{}; }
+};
+
+}  // namespace veldris

@@ -1,0 +1,146 @@
+#include "platform/console/console.h"
+
+#include "platform/console/display.h"
+#include "platform/console/key_source.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen_model.h"
+#include "text/numbers.h"
+
+namespace veldris {
+
+namespace {
+
+constexpr std::string_view inputMark = "? ";
+
+// Restores the cursor's visibility when the line input ends, however.
+class CursorShownWhileEditing {
+public:
+    explicit CursorShownWhileEditing(ScreenModel& screen)
+        : screen_(screen), wasVisible_(screen.cursorVisible()) {
+        screen_.setCursorVisible(true);
+    }
+    ~CursorShownWhileEditing() { screen_.setCursorVisible(wasVisible_); }
+    CursorShownWhileEditing(const CursorShownWhileEditing&) = delete;
+    CursorShownWhileEditing& operator=(const CursorShownWhileEditing&) = delete;
+
+private:
+    ScreenModel& screen_;
+    bool wasVisible_;
+};
+
+bool isLeadingSpace(char c) { return c == ' ' || c == keys::tab || c == '\n'; }
+
+}  // namespace
+
+Console::Console(ScreenModel& screen, KeySource& keys, Display* display)
+    : screen_(screen), keys_(keys), display_(display) {}
+
+void Console::update() {
+    if (display_) display_->update();
+}
+
+void Console::clearScreen() {
+    screen_.clearScreen();
+    if (display_) display_->screenCleared();
+    update();
+}
+
+void Console::setCursor(int row, int column) {
+    screen_.setCursor(row, column);
+    update();
+}
+
+void Console::showCursor() {
+    screen_.setCursorVisible(true);
+    update();
+}
+
+void Console::printText(std::string_view text) {
+    const bool lineEnded = screen_.printText(text);
+    if (display_) {
+        if (lineEnded) display_->lineEnded();
+        display_->textWritten(text);
+    }
+    update();
+}
+
+void Console::printNumber(float x) { printText(consoleNumberText(x)); }
+
+void Console::newLine() {
+    screen_.newLine();
+    if (display_) display_->lineEnded();
+    update();
+}
+
+void Console::setTextWindow(int left, int top, int right, int bottom) {
+    screen_.setTextWindow(left, top, right, bottom);
+    update();
+}
+
+void Console::writeUnchecked(std::string_view bytes) {
+    screen_.writeBytes(bytes);
+    if (display_) display_->textWritten(bytes);
+    update();
+}
+
+Text Console::readKey() {
+    update();
+    return keys_.pollKey().value_or(Text{});
+}
+
+Text Console::waitKey() {
+    update();
+    if (auto key = keys_.pollKey()) return *key;
+    flush();
+    return keys_.nextKey();
+}
+
+Text Console::inputText(std::optional<std::string_view> prompt) {
+    if (prompt) writeUnchecked(*prompt);
+    writeUnchecked(inputMark);
+    Text line;
+    {
+        const CursorShownWhileEditing editing(screen_);
+        update();
+        const auto eraseLast = [&] {
+            line.pop_back();
+            if (screen_.eraseBack() && display_) display_->byteErased();
+        };
+        for (;;) {
+            const Text key = waitKey();
+            const bool stepBack = key == keys::character(keys::backspace) ||
+                                  key == keys::extended(keys::scan::left);
+            if (!stepBack && key.size() != 1) continue;  // other keys without a character
+            const char byte = key[0];
+            if (byte == keys::enter) break;
+            if (stepBack) {
+                if (!line.empty()) eraseLast();
+            } else if (byte == keys::escape) {
+                while (!line.empty()) eraseLast();
+            } else if (line.size() < inputLineLimit) {
+                line.push_back(byte);
+                writeUnchecked(key);
+            }
+            update();
+        }
+    }
+    newLine();
+    return firstItemOfLine(line);
+}
+
+void Console::flush() {
+    if (display_) display_->flush();
+}
+
+Text firstItemOfLine(std::string_view line) {
+    std::size_t start = 0;
+    while (start < line.size() && isLeadingSpace(line[start])) ++start;
+    line.remove_prefix(start);
+    if (!line.empty() && line.front() == '"') {
+        line.remove_prefix(1);
+        return Text(line.substr(0, line.find('"')));
+    }
+    return Text(line.substr(0, line.find(',')));
+}
+
+}  // namespace veldris

@@ -1,0 +1,37 @@
+// What shows the screen model to a person: a terminal that paints the
+// model, or a plain transcript of the output when there is no terminal.
+#pragma once
+
+#include <string_view>
+
+namespace veldris {
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    // What the console just did to the model, in the order it happened.
+    virtual void textWritten(std::string_view /*bytes*/) {}
+    virtual void lineEnded() {}
+    virtual void screenCleared() {}
+    virtual void byteErased() {}
+
+    // Called after every console operation and before every key is taken:
+    // may paint (at a bounded rate), and acts on signals noted since the
+    // last call (a stop signal throws ProgramStop).
+    virtual void update() {}
+    // Shows everything written so far; called before the console waits for
+    // a key and at the end.
+    virtual void flush() {}
+
+    // Shows the whole screen anew (after a resize, or when the program
+    // resumes).
+    virtual void repaint() {}
+    // Hands the terminal back while the program is suspended: the screen
+    // stays visible with the cursor below it.
+    virtual void suspend() noexcept {}
+    // The last output of the run, and the bytes that hand the terminal back.
+    virtual void release() noexcept {}
+};
+
+}  // namespace veldris

@@ -1,0 +1,135 @@
+#include "platform/console/screen_model.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/cp437.h"
+#include "text/error.h"
+
+namespace veldris {
+
+namespace {
+constexpr unsigned char blank = ' ';
+constexpr int largestWindowValue = 255;
+}  // namespace
+
+ScreenModel::ScreenModel(int rows, int columns)
+    : rows_(std::max(rows, 1)),
+      columns_(std::max(columns, 1)),
+      cells_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_), blank),
+      window_{1, 1, columns_, rows_} {}
+
+void ScreenModel::clearScreen() {
+    for (int r = window_.top; r <= window_.bottom; ++r)
+        std::memset(&at(r, window_.left), blank, static_cast<std::size_t>(window_.width()));
+    row_ = window_.top;
+    column_ = window_.left;
+    pending_ = false;
+    ++generation_;
+}
+
+void ScreenModel::setCursor(int row, int column) {
+    if (row < 1 || column < 1 || row > window_.height() || column > window_.width())
+        raiseError(err::illegalArgument);
+    row_ = window_.top + row - 1;
+    column_ = window_.left + column - 1;
+    pending_ = false;
+    ++generation_;
+}
+
+void ScreenModel::setTextWindow(int left, int top, int right, int bottom) {
+    if (left >= right) std::swap(left, right);
+    if (top >= bottom) std::swap(top, bottom);
+    const bool outOfRange = left < 1 || top < 1 || right > largestWindowValue ||
+                            bottom > largestWindowValue || right > columns_ || bottom > rows_;
+    if (outOfRange) raiseError(err::illegalArgument);
+    window_ = {left, top, right, bottom};
+    row_ = top;
+    column_ = left;
+    pending_ = false;
+    ++generation_;
+}
+
+bool ScreenModel::printText(std::string_view text) {
+    const auto length = static_cast<long long>(text.size());
+    const bool lineEnd = length <= window_.width() && column_ + length - 1 > window_.right;
+    if (lineEnd) newLine();
+    writeBytes(text);
+    return lineEnd;
+}
+
+void ScreenModel::writeBytes(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        putByte(static_cast<unsigned char>(bytes[i]), i + 1 == bytes.size());
+    if (!bytes.empty()) ++generation_;
+}
+
+void ScreenModel::putByte(unsigned char byte, bool lastOfText) {
+    if (pending_) carryOutPendingMove();
+    at(row_, column_) = byte;
+    if (column_ < window_.right) {
+        ++column_;
+    } else if (row_ < window_.bottom) {
+        ++row_;
+        column_ = window_.left;
+    } else if (lastOfText) {
+        pending_ = true;
+    } else {
+        scrollUp();
+        column_ = window_.left;
+    }
+}
+
+void ScreenModel::carryOutPendingMove() {
+    pending_ = false;
+    scrollUp();
+    column_ = window_.left;
+}
+
+void ScreenModel::newLine() {
+    if (pending_) carryOutPendingMove();
+    if (row_ < window_.bottom) ++row_;
+    else scrollUp();
+    column_ = window_.left;
+    ++generation_;
+}
+
+bool ScreenModel::eraseBack() {
+    if (pending_) {
+        // The cursor stands behind the bottom-right cell: that cell is the
+        // one to erase, and the move into the next row is given up.
+        pending_ = false;
+    } else if (column_ > window_.left) {
+        --column_;
+    } else if (row_ > window_.top) {
+        --row_;
+        column_ = window_.right;
+    } else {
+        return false;
+    }
+    at(row_, column_) = blank;
+    ++generation_;
+    return true;
+}
+
+void ScreenModel::scrollUp() {
+    const auto width = static_cast<std::size_t>(window_.width());
+    for (int r = window_.top; r < window_.bottom; ++r)
+        std::memcpy(&at(r, window_.left), &at(r + 1, window_.left), width);
+    std::memset(&at(window_.bottom, window_.left), blank, width);
+}
+
+std::string ScreenModel::dump(int firstRow, int lastRow) const {
+    if (lastRow < 0) lastRow = rows_;
+    std::string out;
+    for (int r = std::max(firstRow, 1); r <= std::min(lastRow, rows_); ++r) {
+        std::string bytes(rowBytes(r));
+        std::replace(bytes.begin(), bytes.end(), '\0', ' ');
+        bytes.erase(bytes.find_last_not_of(' ') + 1);
+        out += cp437::toUtf8(bytes);
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace veldris

@@ -1,0 +1,17 @@
+// The listing of a directory as the dialogue shows it.
+#pragma once
+
+#include <string_view>
+
+namespace veldris {
+
+class Console;
+class FileTable;
+
+// Writes the entries matching `pattern` (a directory and a wildcard name,
+// resolved like the names of `files`) in cells of 18 columns, and the free
+// space, to the console. A directory that cannot be read, or one without a
+// matching entry, raises its error number after the first line end.
+void listDirectory(Console& console, FileTable& files, std::string_view pattern);
+
+}  // namespace veldris

@@ -1,0 +1,53 @@
+// The console of a real run, over the process's standard input and output.
+//
+// Each side is a terminal or not. A terminal input is read in raw mode and
+// decoded (key_decoder.h); other input is read as piped bytes. A terminal
+// output is painted from the screen model; other output gets a plain
+// transcript (displays.h). The terminal is handed back as it was on every
+// way out: close() (or the destructor) paints the final screen, leaves it
+// visible, and puts the cursor below it.
+#pragma once
+
+#include <memory>
+
+#include "platform/console/console.h"
+
+namespace veldris {
+
+class Display;
+class FdKeys;
+class ScreenModel;
+class Terminal;
+
+class HostConsole {
+public:
+    // Throws ProgramStop{exitStatus::startFailure} when the terminal cannot
+    // be set up; whatever was changed by then is put back first.
+    HostConsole(int inputFd = 0, int outputFd = 1);
+    ~HostConsole();
+    HostConsole(const HostConsole&) = delete;
+    HostConsole& operator=(const HostConsole&) = delete;
+
+    Console& console() { return *console_; }
+    ScreenModel& screen() { return *screen_; }
+
+    // Paints the final screen and restores the terminal and the signal
+    // handlers. Safe to call more than once; never throws.
+    void close() noexcept;
+
+private:
+    // Acts on the signals noted since the last call: a stop signal throws
+    // ProgramStop, Ctrl+Z suspends, a resize or resume repaints.
+    void serviceSignals();
+    void suspend();
+    void releaseTerminal() noexcept;
+
+    bool closed_ = false;
+    std::unique_ptr<Terminal> terminal_;
+    std::unique_ptr<ScreenModel> screen_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<FdKeys> keys_;
+    std::unique_ptr<Console> console_;
+};
+
+}  // namespace veldris

@@ -1,0 +1,238 @@
+#include "platform/console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/console/display.h"
+#include "platform/console/key_source.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen_model.h"
+#include "platform/stop.h"
+#include "text/error.h"
+
+namespace veldris {
+namespace {
+
+const Text enter = keys::character(keys::enter);
+const Text escape = keys::character(keys::escape);
+const Text backspace = keys::character(keys::backspace);
+const Text left = keys::extended(keys::scan::left);
+
+// Keys typed one after the other; texts of several bytes are typed byte by
+// byte unless they are a key text of their own (an extended key).
+std::vector<Text> typed(std::initializer_list<std::string_view> parts) {
+    std::vector<Text> keys;
+    for (const auto part : parts) {
+        if (keys::isExtended(part)) keys.emplace_back(part);
+        else
+            for (const char c : part) keys.emplace_back(1, c);
+    }
+    return keys;
+}
+
+struct AnswerCase {
+    const char* name;
+    std::vector<Text> keys;
+    Text answer;
+    std::string row;  // the input's screen row afterwards
+};
+
+TEST(ConsoleInput, AnswersAndEditing) {
+    const std::vector<AnswerCase> cases = {
+        {"only Enter", typed({"\r"}), "", "?"},
+        {"leading blanks skipped", typed({"  OB960204\r"}), "OB960204", "?   OB960204"},
+        {"tabs and line feeds in front skipped", typed({"\t\n x\r"}), "x", "? ○◙ x"},
+        {"cut at the first comma", typed({"OB96,x\r"}), "OB96", "? OB96,x"},
+        {"the comma ends the answer, blanks after it too", typed({"abc, def\r"}), "abc", "? abc, def"},
+        {"trailing blanks kept", typed({"ab  \r"}), "ab  ", "? ab"},
+        {"a quoted answer keeps its commas", typed({"\"A,B\"x\r"}), "A,B", "? \"A,B\"x"},
+        {"a quote without its end runs to the line end", typed({" \"A,B \r"}), "A,B ", "?  \"A,B"},
+        {"a line starting with a comma is empty", typed({",abc\r"}), "", "? ,abc"},
+        {"Backspace removes the last byte", typed({"abc", backspace, "d\r"}), "abd", "? abd"},
+        {"Left removes the last byte", typed({"abc", left, left, "X\r"}), "aX", "? aX"},
+        {"Backspace on an empty line erases nothing", typed({"\b\bab\r"}), "ab", "? ab"},
+        {"Escape erases the whole line and editing goes on", typed({"abc", escape, "xy\r"}), "xy", "? xy"},
+        {"other keys without a character are ignored",
+         typed({"a", keys::extended(keys::scan::f1), keys::extended(keys::scan::up), "b\r"}), "ab", "? ab"},
+        {"control bytes are typed as glyphs", typed({"a\x07" "b\r"}), "a\x07" "b", "? a•b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenModel screen;
+        ScriptedKeys keys(c.keys);
+        Console console(screen, keys);
+        EXPECT_EQ(console.inputText(), c.answer);
+        EXPECT_EQ(screen.dump(1, 1), c.row + "\n");
+        EXPECT_EQ(screen.cursorRow(), 2);
+        EXPECT_EQ(screen.cursorColumn(), 1);
+        EXPECT_EQ(keys.remaining(), 0u);
+    }
+}
+
+TEST(ConsoleInput, PromptAndMarkAreWrittenWithoutTheFitCheck) {
+    ScreenModel screen;
+    ScriptedKeys keys(typed({"x\r", "\r", "\r"}));
+    Console console(screen, keys);
+    console.printText("Pfad angeben z.B.: /home/op");
+    EXPECT_EQ(console.inputText("\\ "), "x");
+    EXPECT_EQ(console.inputText(""), "");
+    screen.setCursor(5, 76);
+    EXPECT_EQ(console.inputText("abcdefgh"), "");  // wraps where it stands
+    EXPECT_EQ(screen.dump(1, 6), "Pfad angeben z.B.: /home/op\\ ? x\n?\n\n\n" +
+                                     std::string(75, ' ') + "abcde\nfgh?\n");
+}
+
+TEST(ConsoleInput, FullLineTakesOnlyEditingKeysAndEnter) {
+    ScreenModel screen;
+    const std::string full(255, 'x');
+    ScriptedKeys keys(typed({full, "yyy", backspace, "z", left, escape, "ok", "\r"}));
+    Console console(screen, keys);
+    EXPECT_EQ(console.inputText(), "ok");
+
+    ScreenModel screen2;
+    ScriptedKeys keys2(typed({full, "yyy", backspace, "z\r"}));
+    Console console2(screen2, keys2);
+    EXPECT_EQ(console2.inputText(), std::string(254, 'x') + "z");
+    // "? " and 255 bytes: rows 1 to 3 full, row 4 holds the last 17 bytes.
+    EXPECT_EQ(screen2.dump(4, 5), std::string(16, 'x') + "z\n\n");
+}
+
+TEST(ConsoleInput, ErasingCrossesTheWindowsLeftEdge) {
+    ScreenModel screen;
+    screen.setTextWindow(1, 10, 10, 24);
+    ScriptedKeys keys(typed({"abc", backspace, backspace, backspace, "Z\r"}));
+    Console console(screen, keys);
+    EXPECT_EQ(console.inputText("1234567"), "Z");
+    EXPECT_EQ(screen.dump(10, 12), "1234567? Z\n\n\n");
+}
+
+TEST(ConsoleInput, ErasingAfterTheWindowScrolledAndAtItsTopLeftCell) {
+    ScreenModel screen;
+    screen.setTextWindow(1, 1, 5, 2);
+    // "? abc" fills row 1, "defgh" row 2 with "h" in the bottom-right cell
+    // (its move pending), then "i" scrolls. Erasing goes back over "i" to
+    // the top-left cell; from there the bytes "a" to "c" leave the line
+    // without anything left on the screen to erase.
+    std::vector<Text> keys = typed({"abcdefghi"});
+    for (int i = 0; i < 9; ++i) keys.push_back(backspace);
+    for (const auto& k : typed({"Z\r"})) keys.push_back(k);
+    ScriptedKeys source(keys);
+    Console console(screen, source);
+    EXPECT_EQ(console.inputText(), "Z");
+    EXPECT_EQ(screen.dump(1, 2), "Z\n\n");
+}
+
+TEST(ConsoleInput, BackspaceAfterTheBottomRightCellErasesThatCell) {
+    ScreenModel screen;
+    screen.setTextWindow(1, 1, 5, 2);
+    ScriptedKeys keys(typed({"abcdefgh", backspace, "X"}));
+    Console console(screen, keys);
+    EXPECT_THROW(console.inputText(), ProgramStop);  // stopped before Enter, to see the screen
+    EXPECT_EQ(screen.dump(1, 2), "? abc\ndefgX\n");
+    EXPECT_TRUE(screen.movePending());
+}
+
+// Records the cursor's visibility each time a key is taken.
+class WatchingKeys : public ScriptedKeys {
+public:
+    WatchingKeys(const ScreenModel& screen, std::vector<Text> keys)
+        : ScriptedKeys(std::move(keys)), screen_(screen) {}
+    Text nextKey() override {
+        seen.push_back(screen_.cursorVisible());
+        return ScriptedKeys::nextKey();
+    }
+    std::optional<Text> pollKey() override {
+        seen.push_back(screen_.cursorVisible());
+        return ScriptedKeys::pollKey();
+    }
+    std::vector<bool> seen;
+
+private:
+    const ScreenModel& screen_;
+};
+
+TEST(ConsoleInput, CursorIsShownWhileEditingAndThenAsBefore) {
+    ScreenModel screen;
+    WatchingKeys keys(screen, typed({"a\r", "x"}));
+    Console console(screen, keys);
+    ASSERT_FALSE(screen.cursorVisible());
+    console.inputText();
+    EXPECT_FALSE(screen.cursorVisible());
+    EXPECT_EQ(keys.seen, (std::vector<bool>{true, true}));
+    console.readKey();
+    EXPECT_EQ(keys.seen.back(), false);
+
+    console.showCursor();
+    ScriptedKeys more(typed({"\r"}));
+    Console shown(screen, more);
+    shown.inputText();
+    EXPECT_TRUE(screen.cursorVisible());
+}
+
+TEST(ConsoleInput, RunningOutOfKeysStopsWithOperatorBreak) {
+    ScreenModel screen;
+    ScriptedKeys keys(typed({"abc"}));
+    Console console(screen, keys);
+    try {
+        console.inputText();
+        ADD_FAILURE() << "no stop";
+    } catch (const ProgramStop& stop) {
+        EXPECT_EQ(stop.exitStatus, exitStatus::operatorBreak);
+    }
+    EXPECT_TRUE(screen.cursorVisible() == false);
+}
+
+TEST(ConsoleKeys, ReadKeyNeverWaitsAndWaitKeyDoes) {
+    ScreenModel screen;
+    ScriptedKeys keys{"", "\r", "", "", keys::extended(keys::scan::up), "\x1b"};
+    Console console(screen, keys);
+    EXPECT_EQ(console.readKey(), "");
+    EXPECT_EQ(console.readKey(), "\r");
+    EXPECT_EQ(console.waitKey(), std::string("\0\x48", 2));  // passes the moments without a key
+    EXPECT_EQ(console.readKey(), "\x1b");
+    EXPECT_THROW(console.readKey(), ProgramStop);
+    EXPECT_EQ(screen.dump(1, 1), "\n");  // keys are not shown
+}
+
+TEST(ConsoleOutput, NumbersFollowTheOutputRule) {
+    ScreenModel screen;
+    ScriptedKeys keys;
+    Console console(screen, keys);
+    console.printNumber(5);
+    console.printNumber(-3.5f);
+    screen.setCursor(2, 78);
+    console.printNumber(12);  // " 12 " does not fit in columns 78 to 80
+    EXPECT_EQ(screen.dump(1, 3), " 5 -3.5\n\n 12\n");
+}
+
+// Records what the console tells its display, for the transcript's sake.
+class RecordingDisplay : public Display {
+public:
+    void textWritten(std::string_view bytes) override { events += "[" + std::string(bytes) + "]"; }
+    void lineEnded() override { events += "/"; }
+    void screenCleared() override { events += "C"; }
+    void byteErased() override { events += "<"; }
+    void update() override { ++updates; }
+    void flush() override { events += "F"; }
+    std::string events;
+    int updates = 0;
+};
+
+TEST(ConsoleOutput, DisplayHearsOfEveryChangeInOrder) {
+    ScreenModel screen;
+    ScriptedKeys keys{"a", "b", "\b", "", "\r"};
+    RecordingDisplay display;
+    Console console(screen, keys, &display);
+    console.clearScreen();
+    screen.setCursor(1, 78);
+    console.printText("long");  // does not fit: line end first
+    console.newLine();
+    EXPECT_EQ(console.inputText("Q"), "a");
+    EXPECT_EQ(display.events, "C/[long]/[Q][? ][a][b]<F/");
+    EXPECT_GT(display.updates, 8);
+}
+
+}  // namespace
+}  // namespace veldris

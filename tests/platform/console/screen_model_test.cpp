@@ -1,0 +1,226 @@
+#include "platform/console/screen_model.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "text/error.h"
+
+namespace veldris {
+namespace {
+
+// Fills every cell of the screen with a row's mark, so that any cell that
+// output must not touch shows whether it was touched.
+void fillScreen(ScreenModel& screen) {
+    for (int r = 1; r <= screen.rows(); ++r) {
+        screen.setCursor(r, 1);
+        screen.writeBytes(std::string(static_cast<std::size_t>(screen.columns() - (r == screen.rows())),
+                                      static_cast<char>('A' + (r - 1) % 26)));
+    }
+    screen.setCursor(1, 1);
+}
+
+std::string rowOf(char mark, int count = 80) { return std::string(static_cast<std::size_t>(count), mark); }
+
+struct OutputCase {
+    const char* name;
+    std::function<void(ScreenModel&)> actions;
+    std::vector<std::pair<int, std::string>> rows;  // screen row, its text
+    int cursorRow;
+    int cursorColumn;
+    bool pending = false;
+};
+
+TEST(ScreenModel, OutputRule) {
+    const std::string hundred = rowOf('a', 50) + rowOf('b', 50);
+    const std::vector<OutputCase> cases = {
+        {"a 10-byte text that does not fit at column 75 starts on the next row",
+         [](ScreenModel& s) { s.setCursor(1, 75); s.printText("0123456789"); },
+         {{1, ""}, {2, "0123456789"}}, 2, 11},
+        {"a text that fits exactly ends in the last column; the cursor goes on",
+         [](ScreenModel& s) { s.setCursor(1, 71); s.printText("0123456789"); },
+         {{1, rowOf(' ', 70) + "0123456789"}, {2, ""}}, 2, 1},
+        {"... and a line end after it leaves one empty row",
+         [](ScreenModel& s) { s.setCursor(1, 71); s.printText("0123456789"); s.newLine(); },
+         {{2, ""}}, 3, 1},
+        {"a text wider than the window starts where the cursor stands and wraps",
+         [&](ScreenModel& s) { s.setCursor(1, 75); s.printText(hundred); },
+         {{1, rowOf(' ', 74) + rowOf('a', 6)}, {2, rowOf('a', 44) + rowOf('b', 36)}, {3, rowOf('b', 14)}},
+         3, 15},
+        {"unchecked bytes wrap without a line end first",
+         [](ScreenModel& s) { s.setCursor(1, 79); s.writeBytes("xyz"); },
+         {{1, rowOf(' ', 78) + "xy"}, {2, "z"}}, 2, 2},
+        {"an empty text writes nothing and ends no line",
+         [](ScreenModel& s) { s.setCursor(3, 80); s.printText(""); },
+         {{3, ""}}, 3, 80},
+        {"control bytes are glyphs",
+         [](ScreenModel& s) { s.printText(std::string("\a\b\t\n\f\r\x1b\0|", 9)); },
+         {{1, "•◘○◙♀♪← |"}}, 1, 10},
+        {"the last byte of a text in the bottom-right cell leaves the move pending",
+         [](ScreenModel& s) { s.setCursor(25, 71); s.printText("0123456789"); },
+         {{24, ""}, {25, rowOf(' ', 70) + "0123456789"}}, 25, 80, true},
+        {"a byte after the pending move scrolls first",
+         [](ScreenModel& s) { s.setCursor(25, 71); s.printText("0123456789"); s.writeBytes("X"); },
+         {{24, rowOf(' ', 70) + "0123456789"}, {25, "X"}}, 25, 2},
+        {"a line end after the pending move scrolls twice",
+         [](ScreenModel& s) { s.setCursor(25, 71); s.printText("0123456789"); s.newLine(); },
+         {{23, rowOf(' ', 70) + "0123456789"}, {24, ""}, {25, ""}}, 25, 1},
+        {"a byte inside a text that lands in the bottom-right cell scrolls at once",
+         [](ScreenModel& s) { s.setCursor(25, 79); s.writeBytes("ABC"); },
+         {{24, rowOf(' ', 78) + "AB"}, {25, "C"}}, 25, 2},
+        {"a line end on the bottom row scrolls",
+         [](ScreenModel& s) { s.setCursor(25, 1); s.printText("last"); s.newLine(); },
+         {{24, "last"}, {25, ""}}, 25, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenModel screen;
+        c.actions(screen);
+        for (const auto& [row, text] : c.rows) EXPECT_EQ(screen.dump(row, row), text + "\n") << "row " << row;
+        EXPECT_EQ(screen.cursorRow(), c.cursorRow);
+        EXPECT_EQ(screen.cursorColumn(), c.cursorColumn);
+        EXPECT_EQ(screen.movePending(), c.pending);
+    }
+}
+
+TEST(ScreenModel, ContactWindowScrollsThirtyLinesAndLeavesTheRestAlone) {
+    ScreenModel screen;
+    fillScreen(screen);
+    screen.setTextWindow(1, 10, 79, 24);
+    EXPECT_EQ(screen.cursorRow(), 10);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+    for (int i = 1; i <= 30; ++i) {
+        screen.printText("line " + std::to_string(i));
+        screen.newLine();
+    }
+    for (int r = 1; r <= 9; ++r)
+        EXPECT_EQ(screen.dump(r, r), rowOf(static_cast<char>('A' + r - 1)) + "\n") << "row " << r;
+    for (int r = 10; r <= 23; ++r) {
+        const std::string line = "line " + std::to_string(r + 7);
+        EXPECT_EQ(screen.dump(r, r), line + std::string(79 - line.size(), ' ') + static_cast<char>('A' + r - 1) + "\n")
+            << "row " << r;
+    }
+    EXPECT_EQ(screen.dump(24, 24), rowOf(' ', 79) + "X\n");
+    EXPECT_EQ(screen.dump(25, 25), rowOf('Y', 79) + "\n");
+    EXPECT_EQ(screen.cursorRow(), 24);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+}
+
+TEST(ScreenModel, ClearScreenBlanksOnlyTheWindow) {
+    ScreenModel screen;
+    fillScreen(screen);
+    screen.setTextWindow(3, 2, 5, 3);
+    screen.printText("xx");
+    screen.clearScreen();
+    EXPECT_EQ(screen.dump(1, 4), rowOf('A') + "\n" + "BB   " + rowOf('B', 75) + "\n" +
+                                     "CC   " + rowOf('C', 75) + "\n" + rowOf('D') + "\n");
+    EXPECT_EQ(screen.cursorRow(), 2);
+    EXPECT_EQ(screen.cursorColumn(), 3);
+}
+
+TEST(ScreenModel, WrapAndScrollStayInsideANarrowWindow) {
+    ScreenModel screen;
+    fillScreen(screen);
+    screen.setTextWindow(3, 2, 5, 3);
+    screen.clearScreen();
+    screen.printText("abcdefghij");  // wider than the window: wraps and scrolls
+    EXPECT_EQ(screen.dump(1, 4), rowOf('A') + "\n" + "BBghi" + rowOf('B', 75) + "\n" +
+                                     "CCj  " + rowOf('C', 75) + "\n" + rowOf('D') + "\n");
+    screen.newLine();
+    EXPECT_EQ(screen.dump(2, 3), "BBj  " + rowOf('B', 75) + "\n" + "CC   " + rowOf('C', 75) + "\n");
+}
+
+TEST(ScreenModel, TextWindowIsSwappedWhenGivenBackwards) {
+    ScreenModel screen;
+    screen.setTextWindow(79, 24, 1, 10);
+    EXPECT_EQ(screen.window(), (TextWindow{1, 10, 79, 24}));
+    screen.setTextWindow(7, 7, 7, 7);
+    EXPECT_EQ(screen.window(), (TextWindow{7, 7, 7, 7}));
+}
+
+TEST(ScreenModel, CursorIsPlacedRelativeToTheWindow) {
+    ScreenModel screen;
+    screen.setCursor(16, 15);
+    EXPECT_EQ(screen.cursorRow(), 16);
+    EXPECT_EQ(screen.cursorColumn(), 15);
+    screen.setTextWindow(1, 10, 79, 24);
+    screen.setCursor(15, 79);
+    EXPECT_EQ(screen.cursorRow(), 24);
+    EXPECT_EQ(screen.cursorColumn(), 79);
+}
+
+TEST(ScreenModel, PositionsAndWindowsThatDoNotFitAreError5) {
+    struct Case {
+        const char* name;
+        std::function<void(ScreenModel&)> action;
+    };
+    const std::vector<Case> cases = {
+        {"cursor row 0", [](ScreenModel& s) { s.setCursor(0, 1); }},
+        {"cursor column 0", [](ScreenModel& s) { s.setCursor(1, 0); }},
+        {"cursor below the window", [](ScreenModel& s) { s.setCursor(16, 1); }},
+        {"cursor right of the window", [](ScreenModel& s) { s.setCursor(1, 80); }},
+        {"negative cursor row", [](ScreenModel& s) { s.setCursor(-1, 1); }},
+        {"window left 0", [](ScreenModel& s) { s.setTextWindow(0, 10, 79, 24); }},
+        {"window top 0", [](ScreenModel& s) { s.setTextWindow(1, 0, 79, 24); }},
+        {"window right 0, swapped to the left", [](ScreenModel& s) { s.setTextWindow(10, 10, 0, 24); }},
+        {"window right beyond the screen", [](ScreenModel& s) { s.setTextWindow(1, 10, 81, 24); }},
+        {"window bottom beyond the screen", [](ScreenModel& s) { s.setTextWindow(1, 10, 79, 26); }},
+        {"window with a negative value", [](ScreenModel& s) { s.setTextWindow(-3, 10, 79, 24); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenModel screen;
+        screen.setTextWindow(1, 10, 79, 24);
+        screen.setCursor(3, 4);
+        try {
+            c.action(screen);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number, err::illegalArgument);
+        }
+        EXPECT_EQ(screen.window(), (TextWindow{1, 10, 79, 24}));
+        EXPECT_EQ(screen.cursorRow(), 12);
+        EXPECT_EQ(screen.cursorColumn(), 4);
+    }
+}
+
+TEST(ScreenModel, WindowValuesAbove255AreError5OnALargeScreen) {
+    ScreenModel screen(300, 300);
+    screen.setTextWindow(1, 1, 255, 255);
+    EXPECT_THROW(screen.setTextWindow(1, 1, 256, 10), Error);
+    EXPECT_THROW(screen.setTextWindow(1, 1, 10, 256), Error);
+    EXPECT_EQ(screen.window(), (TextWindow{1, 1, 255, 255}));
+}
+
+TEST(ScreenModel, EraseBackStepsOverTheLeftEdgeAndUndoesAPendingMove) {
+    ScreenModel screen;
+    screen.setTextWindow(1, 1, 5, 2);
+    screen.writeBytes("abcde");
+    screen.writeBytes("fghi");
+    screen.writeBytes("j");  // last of its text in the bottom-right cell
+    ASSERT_TRUE(screen.movePending());
+    EXPECT_TRUE(screen.eraseBack());
+    EXPECT_EQ(screen.dump(1, 2), "abcde\nfghi\n");
+    EXPECT_FALSE(screen.movePending());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(screen.eraseBack());
+    EXPECT_EQ(screen.cursorRow(), 2);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+    EXPECT_TRUE(screen.eraseBack());  // over the left edge to the row above
+    EXPECT_EQ(screen.dump(1, 2), "abcd\n\n");
+    EXPECT_EQ(screen.cursorRow(), 1);
+    EXPECT_EQ(screen.cursorColumn(), 5);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(screen.eraseBack());
+    EXPECT_FALSE(screen.eraseBack());  // the window's top-left cell
+    EXPECT_EQ(screen.dump(1, 2), "\n\n");
+}
+
+TEST(ScreenModel, DumpShowsCodePageGlyphsAsUtf8) {
+    ScreenModel screen(2, 10);
+    screen.printText("\x84\x94\x81\xE1 \xC4\xDB");
+    EXPECT_EQ(screen.dump(), "äöüß ─█\n\n");
+}
+
+}  // namespace
+}  // namespace veldris
