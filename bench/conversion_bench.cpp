@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         Console console(screen, keys);
         FileTable files(argv[2]);
         Program p(console, files);
-        p.state.files.sourceFile = source;
-        p.state.files.targetFile = "BENCH.LOG";
+        p.state.names.sourceFile = source;
+        p.state.names.targetFile = "BENCH.LOG";
         p.state.settings = {3, "432 MHz", 35, 0, 0};
         try {
             const auto t0 = Clock::now();

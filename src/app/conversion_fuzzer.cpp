@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Console console(screen, keys);
     FileTable files(dir.string());
     Program p(console, files);
-    p.state.files.sourceFile = "IN.DAT";
-    p.state.files.targetFile = "OUT.LOG";
+    p.state.names.sourceFile = "IN.DAT";
+    p.state.names.targetFile = "OUT.LOG";
     p.state.settings.scoringGroup = 1 + data[0] % 20;
     p.state.settings.bandText = "144 MHz";
     p.state.settings.qsosPerPage = static_cast<float>(5 + data[0] % 56);

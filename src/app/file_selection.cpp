@@ -22,7 +22,7 @@ Text nameOrEndOfRun(Program& p, std::string_view prompt, std::string_view extens
 
 void selectFiles(Program& p) {
     Console& console = p.console;
-    FileSelection& f = p.state.files;
+    FileNames& f = p.state.names;
 
     if (p.state.runMode == RunMode::CommandLine) {
         console.printText(f.sourceName + Text(" wird in "_cp) + f.targetName + Text(" konvertiert!"_cp));
@@ -39,7 +39,7 @@ void selectFiles(Program& p) {
         f.targetName = nameOrEndOfRun(p, "Orbetadateinamen (Ziel, ohne .LOG; z.B.   '01079001') "_cp, ".LOG"_cp);
     }
 
-    p.step([&] { console.clearScreen(); });
+    console.clearScreen();
     console.printText(Text("Gelesen wird von    "_cp) + f.sourceName);
     console.newLine();
     console.printText(Text("Geschrieben wird in "_cp) + f.targetName);

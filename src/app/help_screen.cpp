@@ -35,7 +35,7 @@ const std::array<std::string_view, 21> helpLines = {
 
 void showHelpAndWait(Program& p) {
     Console& console = p.console;
-    p.step([&] { console.clearScreen(); });
+    console.clearScreen();
     for (std::size_t i = 0; i < helpLines.size(); ++i) {
         if (i == 0) {
             Text banner = "VELDRIS";

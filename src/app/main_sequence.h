@@ -12,7 +12,9 @@ namespace veldris {
 // an immediate stop (error trap, operator break) leaves as ProgramStop.
 void runMainSequence(Program& p, std::string_view commandText);
 
-// A line end, the end line "Ende VELDRIS, ..." and a line end.
-void writeEndLine(Program& p);
+// Composes sourceFile and targetFile from the directory and the names; a name
+// shorter than 2 characters shows the invalid-names message and goes to the
+// end of run.
+void composeAndTestNames(Program& p);
 
 }  // namespace veldris

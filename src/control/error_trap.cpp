@@ -5,7 +5,7 @@ namespace veldris {
 void Program::trap(int errorNumber) {
     if (errorNumber == err::inputPastEnd) {
         console.newLine();
-        console.printText(Text("Datei "_cp) + state.files.sourceFile + Text(" zu Ende"_cp));
+        console.printText(Text("Datei "_cp) + state.names.sourceFile + Text(" zu Ende"_cp));
         console.newLine();
         state.endOfFile = 1;
         return;
@@ -15,8 +15,8 @@ void Program::trap(int errorNumber) {
 }
 
 void Program::stopWithFileError() {
-    stopWithMessage(Text("Dateie(n) "_cp) + state.files.sourceFile + Text(" nicht gefunden und/oder "_cp) +
-                    state.files.targetFile + Text(" nicht generierbar!"_cp));
+    stopWithMessage(Text("Dateie(n) "_cp) + state.names.sourceFile + Text(" nicht gefunden und/oder "_cp) +
+                    state.names.targetFile + Text(" nicht generierbar!"_cp));
 }
 
 void Program::stopWithWriteFailure(std::string_view fileName) {

@@ -2,7 +2,7 @@
 // error trap through which every raised error passes.
 //
 // A step of a sequence is written as one line:
-//     p.step([&] { p.files.openInput(1, p.state.files.sourceFile); });
+//     p.step([&] { p.files.openInput(fileNumber::source, p.state.names.sourceFile); });
 // An error raised inside it abandons the rest of the step and goes to the
 // trap, which either lets the sequence go on with its next step or stops the
 // program (throws ProgramStop). A read of several items is one step.
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "control/run_files.h"
 #include "control/state.h"
 #include "platform/console/console.h"
 #include "platform/files.h"
@@ -39,15 +40,24 @@ public:
         }
     }
 
-    // A step whose failure must not be passed over: any error shows `message`
-    // (or, when it is empty, the file-error message) and stops the program.
+    // A step whose failure must not be passed over: any error shows
+    // `message` and stops the program.
     template <class Action>
     void stepOrStop(std::string_view message, Action&& action) {
         try {
             std::forward<Action>(action)();
-        } catch (const Error& e) {
-            if (message.empty()) stopWithFileError();
+        } catch (const Error&) {
             stopWithMessage(message);
+        }
+    }
+
+    // The same with the file-error message, which names both files.
+    template <class Action>
+    void stepOrStopWithFileError(Action&& action) {
+        try {
+            std::forward<Action>(action)();
+        } catch (const Error&) {
+            stopWithFileError();
         }
     }
 

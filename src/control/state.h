@@ -10,7 +10,7 @@ namespace veldris {
 enum class RunMode { Interactive = 0, CommandLine = 1, HelpRequest = 2 };
 
 // The names of the run (CP437 texts).
-struct FileSelection {
+struct FileNames {
     Text directory;
     Text sourceName;
     Text targetName;
@@ -62,7 +62,7 @@ struct PageState {
 
 struct ProgramState {
     RunMode runMode = RunMode::Interactive;
-    FileSelection files;
+    FileNames names;
     ConversionSettings settings;
     LogHeader header;
     QsoRecord qso;

@@ -1,5 +1,6 @@
 #include "convert/field_splitter.h"
 
+#include "control/run_files.h"
 #include "convert/item_stream.h"
 #include "text/strings.h"
 
@@ -10,14 +11,14 @@ namespace {
 constexpr int maxPasses = 200000;
 constexpr std::string_view semicolon = ";";
 
+}  // namespace
+
 void appendJoinedFields(const FieldTable& table, Text& line) {
     for (int k = 1; k <= table.fieldCount; ++k) {
         if (k > 1) line += ',';
         line += table.fields[static_cast<std::size_t>(k)];
     }
 }
-
-}  // namespace
 
 void splitLine(std::string_view lineText, FieldTable& table) {
     table.fieldCount = 1 + countOccurrences(lineText, semicolon);
@@ -48,12 +49,6 @@ void splitLine(std::string_view lineText, FieldTable& table) {
     }
 }
 
-Text joinedFields(const FieldTable& table) {
-    Text line;
-    appendJoinedFields(table, line);
-    return line;
-}
-
 void splitDataFile(Program& p) {
     Text lineText;
     Text written;  // reused from line to line
@@ -62,26 +57,26 @@ void splitDataFile(Program& p) {
     // A data file that cannot be read would otherwise run the loop to its
     // bound on an empty line text; stop before the intermediate file is
     // touched.
-    p.stepOrStop({}, [&] { p.files.openInput(1, p.state.files.sourceFile); });
+    p.stepOrStopWithFileError([&] { p.files.openInput(fileNumber::source, p.state.names.sourceFile); });
     // Without a fresh intermediate file, stage 2 would read an earlier run's.
     p.stepOrStop(Text("Zwischendatei "_cp) + Text(intermediateFile) + Text(" nicht generierbar!"_cp),
-                 [&] { p.files.openOutput(3, intermediateFile); });
-    p.step([&] { p.console.printText("QRX"); });
+                 [&] { p.files.openOutput(fileNumber::intermediate, intermediateFile); });
+    p.console.printText("QRX");
     for (int pass = 1; pass <= maxPasses; ++pass) {
-        p.step([&] { p.console.printText("."); });
-        p.step([&] { lineText = readTextItem(p.files.input(1)); });
+        p.console.printText(".");
+        p.step([&] { lineText = readTextItem(p.files.input(fileNumber::source)); });
         if (p.state.endOfFile == 1) break;
         p.step([&] { splitLine(lineText, table); });
         p.writeOrStop(intermediateFile, [&] {
             written.clear();
             appendJoinedFields(table, written);
-            p.files.writeText(3, written);
-            p.files.endLine(3);
+            p.files.writeText(fileNumber::intermediate, written);
+            p.files.endLine(fileNumber::intermediate);
         });
     }
-    p.step([&] { p.console.newLine(); });
-    p.writeOrStop(intermediateFile, [&] { p.files.closeFile(3); });
-    p.step([&] { p.files.closeFile(1); });
+    p.console.newLine();
+    p.writeOrStop(intermediateFile, [&] { p.files.closeFile(fileNumber::intermediate); });
+    p.step([&] { p.files.closeFile(fileNumber::source); });
 }
 
 }  // namespace veldris

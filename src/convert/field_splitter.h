@@ -10,9 +10,6 @@
 
 namespace veldris {
 
-// The name of the intermediate file, in the program's working directory.
-inline constexpr std::string_view intermediateFile = "tmp.$$$";
-
 // The fields of the current line text. Entry k holds field k for k from 1
 // to `fieldCount`; entry 0 is never used. The table grows to hold a line
 // text of any number of fields; entries above `fieldCount` keep the texts
@@ -27,12 +24,12 @@ struct FieldTable {
 // an empty field with fields on both sides becomes one blank.
 void splitLine(std::string_view lineText, FieldTable& table);
 
-// The line of the intermediate file for the split line text: the fields
-// 1 to `fieldCount` joined by ",", without the line end.
-Text joinedFields(const FieldTable& table);
+// Appends the line of the intermediate file for the split line text to
+// `line`: the fields 1 to `fieldCount` joined by ",", without the line end.
+void appendJoinedFields(const FieldTable& table, Text& line);
 
-// The whole stage: sourceFile as file 1 into "tmp.$$$" as file 3, with
-// "QRX" and one "." per pass on the console.
+// The whole stage: sourceFile as the source file into the intermediate
+// file, with "QRX" and one "." per pass on the console.
 void splitDataFile(Program& p);
 
 }  // namespace veldris

@@ -127,8 +127,4 @@ float readNumberItem(InputFile& file) {
     return textToNumber(text);
 }
 
-Text readTextItem(FileTable& files, int number) { return readTextItem(files.input(number)); }
-
-float readNumberItem(FileTable& files, int number) { return readNumberItem(files.input(number)); }
-
 }  // namespace veldris

@@ -7,22 +7,21 @@
 
 #include "platform/files.h"
 #include "text/cp437.h"
+#include "text/strings.h"
 
 namespace veldris {
 
-// The longest text an item keeps; the rest of a longer item is consumed
-// and dropped.
-inline constexpr std::size_t maxItemText = 32750;
+// The longest text an item keeps (the longest text there is); the rest of
+// a longer item is consumed and dropped.
+inline constexpr std::size_t maxItemText = static_cast<std::size_t>(maxTextLength);
 
 // One text item: blanks before it skipped; plain up to a comma, CR, 0x1A or
 // the end of the file, TAB and LF dropped; or quoted, up to the next double
 // quote, taken unchanged.
 Text readTextItem(InputFile& file);
-Text readTextItem(FileTable& files, int number);
 
 // One number item: up to a comma, blank, CR, 0x1A, the end of the file or
 // 255 bytes, TAB and LF dropped; its value is textToNumber of its text.
 float readNumberItem(InputFile& file);
-float readNumberItem(FileTable& files, int number);
 
 }  // namespace veldris

@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Every byte but the semicolons lands in a field; empty inner fields add a blank each.
     if (fieldBytes < line.size() - static_cast<std::size_t>(semicolons)) std::abort();
-    if (joinedFields(table).size() != fieldBytes + static_cast<std::size_t>(semicolons)) std::abort();
+    Text joined;
+    appendJoinedFields(table, joined);
+    if (joined.size() != fieldBytes + static_cast<std::size_t>(semicolons)) std::abort();
     return 0;
 }

@@ -1,23 +1,20 @@
 #include "logwriter/records.h"
 
+#include "control/run_files.h"
 #include "convert/item_stream.h"
 
 namespace veldris {
 
-namespace {
-constexpr int intermediateFileNumber = 3;
-}  // namespace
-
 void readLogHeader(Program& p) {
     LogHeader& h = p.state.header;
     p.step([&] {
-        InputFile& f = p.files.input(intermediateFileNumber);
+        InputFile& f = p.files.input(fileNumber::intermediate);
         readTextItem(f);
         readNumberItem(f);
         h.headerNote = readTextItem(f);
     });
     p.step([&] {
-        InputFile& f = p.files.input(intermediateFileNumber);
+        InputFile& f = p.files.input(fileNumber::intermediate);
         readTextItem(f);
         h.ownCall = readTextItem(f);
         h.ownLocator = readTextItem(f);
@@ -29,7 +26,7 @@ void readLogHeader(Program& p) {
 void readQsoRecord(Program& p) {
     QsoRecord& q = p.state.qso;
     p.step([&] {
-        InputFile& f = p.files.input(intermediateFileNumber);
+        InputFile& f = p.files.input(fileNumber::intermediate);
         q.date = readTextItem(f);
         q.time = readTextItem(f);
         q.call = readTextItem(f);

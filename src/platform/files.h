@@ -44,8 +44,6 @@ public:
     }
     void consume(std::size_t count) { position_ += count; }
 
-    int descriptor() const { return descriptor_; }
-
 private:
     bool refill();
 
@@ -91,7 +89,8 @@ private:
         std::string pendingLine;  // the pieces of the line being written
     };
 
-    Slot& freeSlot(int number, std::string_view name);
+    // The free slot that `number` opens with `name` (64, 52, 55).
+    Slot& slotToOpen(int number, std::string_view name);
     Slot& outputSlot(int number);
     void flushPending(Slot& slot);
 

@@ -50,6 +50,10 @@ inline constexpr std::array<char32_t, 256> glyphs = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
+// The glyph a byte shows as on the screen and in a transcript: its glyph,
+// except that byte 0 shows as a blank.
+constexpr char32_t displayGlyph(unsigned char byte) { return byte == 0 ? U' ' : glyphs[byte]; }
+
 // The byte whose glyph is `c`, or nothing when code page 437 lacks it.
 // Besides the table, U+03B2 (Greek beta) is taken as byte 225 (sharp s).
 constexpr std::optional<unsigned char> byteFor(char32_t c) {

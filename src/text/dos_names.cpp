@@ -4,6 +4,23 @@ namespace veldris {
 
 namespace {
 
+// A CP437 byte in upper case; every byte without an upper-case form is
+// returned unchanged.
+unsigned char upperCaseByte(unsigned char byte) {
+    if (byte >= 'a' && byte <= 'z') return static_cast<unsigned char>(byte - 'a' + 'A');
+    switch (byte) {
+    case 0x81: return 0x9A;  // ü
+    case 0x82: return 0x90;  // é
+    case 0x84: return 0x8E;  // ä
+    case 0x86: return 0x8F;  // å
+    case 0x87: return 0x80;  // ç
+    case 0x91: return 0x92;  // æ
+    case 0x94: return 0x99;  // ö
+    case 0xA4: return 0xA5;  // ñ
+    default: return byte;
+    }
+}
+
 // The split of a name at its last "."; a leading dot does not count.
 struct NameParts {
     std::string_view base;
@@ -53,21 +70,6 @@ Text cut(std::string_view s, std::size_t width) {
 }
 
 }  // namespace
-
-unsigned char upperCaseByte(unsigned char byte) {
-    if (byte >= 'a' && byte <= 'z') return static_cast<unsigned char>(byte - 'a' + 'A');
-    switch (byte) {
-    case 0x81: return 0x9A;  // ü
-    case 0x82: return 0x90;  // é
-    case 0x84: return 0x8E;  // ä
-    case 0x86: return 0x8F;  // å
-    case 0x87: return 0x80;  // ç
-    case 0x91: return 0x92;  // æ
-    case 0x94: return 0x99;  // ö
-    case 0xA4: return 0xA5;  // ñ
-    default: return byte;
-    }
-}
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

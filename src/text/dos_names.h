@@ -8,12 +8,9 @@
 
 namespace veldris {
 
-// A CP437 byte in upper case: the ASCII letters and the accented letters
-// that code page 437 has in both cases (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å, æ/Æ, ç/Ç,
-// ñ/Ñ). Every other byte is returned unchanged.
-unsigned char upperCaseByte(unsigned char byte);
-
-// Whether two CP437 names are equal without regard to case.
+// Whether two CP437 names are equal without regard to case: the ASCII
+// letters and the accented letters that code page 437 has in both cases
+// (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å, æ/Æ, ç/Ç, ñ/Ñ).
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // Whether a CP437 name matches a wildcard pattern, without regard to case.

@@ -32,9 +32,9 @@ TEST(CommandLine, ParseIntoRunModeAndNames) {
         ProgramState state;
         parseCommandLine(row.commandText, state);
         EXPECT_EQ(state.runMode, row.mode) << "'" << row.commandText << "'";
-        EXPECT_EQ(state.files.sourceName, row.sourceName) << "'" << row.commandText << "'";
-        EXPECT_EQ(state.files.targetName, row.targetName) << "'" << row.commandText << "'";
-        EXPECT_EQ(state.files.directory, "") << "'" << row.commandText << "'";
+        EXPECT_EQ(state.names.sourceName, row.sourceName) << "'" << row.commandText << "'";
+        EXPECT_EQ(state.names.targetName, row.targetName) << "'" << row.commandText << "'";
+        EXPECT_EQ(state.names.directory, "") << "'" << row.commandText << "'";
     }
 }
 
@@ -52,7 +52,7 @@ TEST(CommandLine, NamesShorterThanTwoCharactersAreRejected) {
     };
     for (const Row& row : rows) {
         testing::RunHarness h;
-        h.p.state.files = {Text(row.directory), Text(row.source), Text(row.target), "", ""};
+        h.p.state.names = {Text(row.directory), Text(row.source), Text(row.target), "", ""};
         bool accepted = true;
         try {
             composeAndTestNames(h.p);
@@ -61,8 +61,8 @@ TEST(CommandLine, NamesShorterThanTwoCharactersAreRejected) {
         }
         EXPECT_EQ(accepted, row.accepted) << row.source << " " << row.target;
         EXPECT_EQ(h.row(1), row.message) << row.source << " " << row.target;
-        EXPECT_EQ(h.p.state.files.sourceFile, Text(row.directory) + Text(row.source));
-        EXPECT_EQ(h.p.state.files.targetFile, Text(row.directory) + Text(row.target));
+        EXPECT_EQ(h.p.state.names.sourceFile, Text(row.directory) + Text(row.source));
+        EXPECT_EQ(h.p.state.names.targetFile, Text(row.directory) + Text(row.target));
     }
 }
 

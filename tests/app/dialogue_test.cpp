@@ -50,7 +50,7 @@ TEST(HelpScreen, NoMoreKeysStopsAsAnOperatorBreak) {
     EXPECT_EQ(h.row(23), "");
 }
 
-TEST(FileSelection, CommandLineAnnouncesAndConfirmsTheNames) {
+TEST(FileNames, CommandLineAnnouncesAndConfirmsTheNames) {
     RunHarness h;
     h.keys.add("\r");     // help screen
     h.keys.add("\x1b");   // ...then leave at the group question? Escape there only clears
@@ -71,7 +71,7 @@ TEST(FileSelection, CommandLineAnnouncesAndConfirmsTheNames) {
     EXPECT_EQ(h.p.state.settings.qsosPerPage, 35);
 }
 
-TEST(FileSelection, InteractiveListsTheDataFilesAndAppendsTheExtensions) {
+TEST(FileNames, InteractiveListsTheDataFilesAndAppendsTheExtensions) {
     RunHarness h;
     h.copySample("OB960204.DAT");
     testing::writeFile(h.dir / "notes.txt", "x");
@@ -83,14 +83,14 @@ TEST(FileSelection, InteractiveListsTheDataFilesAndAppendsTheExtensions) {
     h.answer("");
     h.keys.add("\x1b");
     EXPECT_EQ(h.run(""), 0);
-    EXPECT_EQ(h.p.state.files.directory, h.files.currentDirectory() + "/");
-    EXPECT_EQ(h.p.state.files.sourceName, "OB960204.DAT");
-    EXPECT_EQ(h.p.state.files.targetName, "04029603.LOG");
+    EXPECT_EQ(h.p.state.names.directory, h.files.currentDirectory() + "/");
+    EXPECT_EQ(h.p.state.names.sourceName, "OB960204.DAT");
+    EXPECT_EQ(h.p.state.names.targetName, "04029603.LOG");
     EXPECT_EQ(h.row(1), "Gelesen wird von    OB960204.DAT");
     EXPECT_EQ(h.row(2), "Geschrieben wird in 04029603.LOG");
 }
 
-TEST(FileSelection, TheDirectoryQuestionAndTheListingBeforeTheNames) {
+TEST(FileNames, TheDirectoryQuestionAndTheListingBeforeTheNames) {
     RunHarness h;
     h.copySample("OB960204.DAT");
     h.keys.add("\r");
@@ -108,7 +108,7 @@ TEST(FileSelection, TheDirectoryQuestionAndTheListingBeforeTheNames) {
     EXPECT_EQ(h.row(7), endLine);
 }
 
-TEST(FileSelection, ADirectoryWithoutDataFilesStopsWithEmptyNames) {
+TEST(FileNames, ADirectoryWithoutDataFilesStopsWithEmptyNames) {
     RunHarness h;
     testing::writeFile(h.dir / "readme.txt", "x");
     h.keys.add("\r");
@@ -119,19 +119,19 @@ TEST(FileSelection, ADirectoryWithoutDataFilesStopsWithEmptyNames) {
     EXPECT_EQ(h.dump().find("Ende VELDRIS"), std::string::npos);
 }
 
-TEST(FileSelection, AMissingDirectoryIsPassedOverWithoutAMessage) {
+TEST(FileNames, AMissingDirectoryIsPassedOverWithoutAMessage) {
     RunHarness h;
     h.keys.add("\r");
     h.answer("gibtsnicht/");
     h.answer("");  // the source question comes; an empty answer ends the run
     EXPECT_EQ(h.run(""), 0);
-    EXPECT_EQ(h.p.state.files.directory, "gibtsnicht/");
+    EXPECT_EQ(h.p.state.names.directory, "gibtsnicht/");
     EXPECT_EQ(h.row(2), "");
     EXPECT_EQ(h.row(3), "Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') ?");
     EXPECT_EQ(h.row(5), endLine);
 }
 
-TEST(FileSelection, AnEmptyTargetAnswerEndsTheRun) {
+TEST(FileNames, AnEmptyTargetAnswerEndsTheRun) {
     RunHarness h;
     h.copySample("OB960204.DAT");
     h.keys.add("\r");
@@ -139,7 +139,7 @@ TEST(FileSelection, AnEmptyTargetAnswerEndsTheRun) {
     h.answer("OB960204");
     h.answer(",04029603");  // begins with a comma: empty
     EXPECT_EQ(h.run(""), 0);
-    EXPECT_EQ(h.p.state.files.targetName, "");
+    EXPECT_EQ(h.p.state.names.targetName, "");
     EXPECT_NE(h.dump().find("Ende VELDRIS"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(h.dir / "tmp.$$$"));
 }

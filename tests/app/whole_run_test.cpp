@@ -32,7 +32,7 @@ TEST(WholeRun, TheTypicalInteractiveRunWritesTheSampleLog) {
     EXPECT_EQ(testing::readFile(h.dir / "04029603.LOG"), testing::readFile(testing::sourcePath("data/04029603.LOG")));
     EXPECT_TRUE(fs::exists(h.dir / "tmp.$$$"));
     const Text targetFile = h.files.currentDirectory() + "/04029603.LOG";
-    EXPECT_EQ(h.p.state.files.targetFile, targetFile);
+    EXPECT_EQ(h.p.state.names.targetFile, targetFile);
     EXPECT_EQ(h.row(1), Text("Logbuch ") + targetFile + " wird jetzt geschrieben, pse QRX!");
     EXPECT_EQ(h.row(3).substr(0, 20), "Rufzeichen: QQ4RTV/P");
     EXPECT_EQ(h.row(9), std::string(72, '-'));
@@ -58,7 +58,7 @@ TEST(WholeRun, CommandLineNamesAreUsedAsGiven) {
     answerOptions(h);
     ASSERT_EQ(h.run("OB960204.DAT 04029603.LOG"), 0) << h.dump();
     EXPECT_EQ(testing::readFile(h.dir / "04029603.LOG"), testing::readFile(testing::sourcePath("data/04029603.LOG")));
-    EXPECT_EQ(h.p.state.files.sourceFile, "OB960204.DAT");
+    EXPECT_EQ(h.p.state.names.sourceFile, "OB960204.DAT");
 }
 
 TEST(WholeRun, AMissingSourceStopsAfterTheOptionsWithoutTouchingAnyFile) {

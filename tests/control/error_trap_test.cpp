@@ -18,7 +18,7 @@ using veldris::testing::writeFile;
 
 // A run over a screen model, with no keys, and files in a temporary directory.
 struct TrapRun : testing::ProgramRun {
-    TrapRun() { p.state.files = {"", "OB960204.DAT", "04029603.LOG", "OB960204.DAT", "04029603.LOG"}; }
+    TrapRun() { p.state.names = {"", "OB960204.DAT", "04029603.LOG", "OB960204.DAT", "04029603.LOG"}; }
 };
 
 const std::string fileErrorRow = "Dateie(n) OB960204.DAT nicht gefunden und/oder 04029603.LOG nicht generierbar!";
@@ -55,7 +55,7 @@ TEST(ErrorTrap, EndOfInputIsReportedAndTheRunGoesOnAfterTheWholeStep) {
 TEST(ErrorTrap, MissingFileShowsBothNamesAndStopsTheProgram) {
     const struct {
         const char* name;
-        FileSelection names;
+        FileNames names;
         std::string before;
         std::string row;
     } rows[] = {
@@ -65,7 +65,7 @@ TEST(ErrorTrap, MissingFileShowsBothNamesAndStopsTheProgram) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TrapRun r;
-        r.p.state.files = row.names;
+        r.p.state.names = row.names;
         r.console.printText(row.before);
         bool nextStep = false;
         try {
@@ -110,9 +110,9 @@ TEST(ErrorTrap, AReadOfSeveralItemsIsOneStep) {
     Text first = "old1", second = "old2", third = "old3";
     bool afterThird = false;
     r.p.step([&] {
-        first = readTextItem(r.files, 3);
-        second = readTextItem(r.files, 3);
-        third = readTextItem(r.files, 3);
+        first = readTextItem(r.files.input(3));
+        second = readTextItem(r.files.input(3));
+        third = readTextItem(r.files.input(3));
         afterThird = true;
     });
     // What was read before the error is kept; the rest keeps its old value.
@@ -124,7 +124,7 @@ TEST(ErrorTrap, AReadOfSeveralItemsIsOneStep) {
 
     // The read position stays at the end: every further read ends the same way.
     r.p.state.endOfFile = 0;
-    r.p.step([&] { third = readTextItem(r.files, 3); });
+    r.p.step([&] { third = readTextItem(r.files.input(3)); });
     EXPECT_EQ(r.p.state.endOfFile, 1);
     EXPECT_EQ(third, "old3");
     EXPECT_EQ(r.screen.dump(1, 4), "\nDatei OB960204.DAT zu Ende\n\nDatei OB960204.DAT zu Ende\n");
@@ -134,10 +134,10 @@ TEST(ErrorTrap, AReadingLoopEndsAtTheEndOfItsFile) {
     TrapRun r;
     writeFile(r.dir / "OB960204.DAT", "line 1\r\nline 2\r\n");
     std::vector<Text> lines;
-    r.p.step([&] { r.files.openInput(1, r.p.state.files.sourceFile); });
+    r.p.step([&] { r.files.openInput(1, r.p.state.names.sourceFile); });
     for (int pass = 0; pass < 10; ++pass) {
         Text lineText;
-        r.p.step([&] { lineText = readTextItem(r.files, 1); });
+        r.p.step([&] { lineText = readTextItem(r.files.input(1)); });
         if (r.p.state.endOfFile == 1) break;
         lines.push_back(lineText);
     }
@@ -173,7 +173,7 @@ TEST(ErrorTrap, FileFailuresReachTheTrapByTheirNumbers) {
         std::filesystem::create_directory(r.dir / "OB960204.DAT");
         Text lineText = "unchanged";
         r.p.step([&] { r.files.openInput(1, "OB960204.DAT"); });
-        for (int pass = 0; pass < 3; ++pass) r.p.step([&] { lineText = readTextItem(r.files, 1); });
+        for (int pass = 0; pass < 3; ++pass) r.p.step([&] { lineText = readTextItem(r.files.input(1)); });
         EXPECT_EQ(r.p.state.endOfFile, 0);
         EXPECT_EQ(lineText, "unchanged");
         EXPECT_EQ(r.screen.dump(), std::string(25, '\n'));

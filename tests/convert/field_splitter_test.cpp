@@ -12,6 +12,13 @@
 namespace veldris {
 namespace {
 
+// The line of the intermediate file for the split line text.
+Text joinedLine(const FieldTable& t) {
+    Text line;
+    appendJoinedFields(t, line);
+    return line;
+}
+
 std::vector<Text> fieldsOf(const FieldTable& t) {
     return {t.fields.begin() + 1, t.fields.begin() + 1 + t.fieldCount};
 }
@@ -44,7 +51,7 @@ TEST(SplitLine, FieldsAndWrittenLines) {
         FieldTable t;
         splitLine(r.line, t);
         EXPECT_EQ(fieldsOf(t), r.fields) << "line '" << r.line << "'";
-        EXPECT_EQ(joinedFields(t), r.written) << "line '" << r.line << "'";
+        EXPECT_EQ(joinedLine(t), r.written) << "line '" << r.line << "'";
     }
 }
 
@@ -52,7 +59,7 @@ TEST(SplitLine, EarlierLongerLineLeavesNoTrace) {
     FieldTable t;
     splitLine("1;2;3;4;5", t);
     splitLine("x;;", t);
-    EXPECT_EQ(joinedFields(t), "x, ,");
+    EXPECT_EQ(joinedLine(t), "x, ,");
 }
 
 TEST(SplitLine, LinesOfManyFieldsAreHeldWhole) {
@@ -72,13 +79,13 @@ TEST(SplitLine, LinesOfManyFieldsAreHeldWhole) {
         FieldTable t;
         splitLine(line, t);
         EXPECT_EQ(t.fieldCount, count);
-        EXPECT_EQ(joinedFields(t), expected) << count << " fields";
+        EXPECT_EQ(joinedLine(t), expected) << count << " fields";
     }
 }
 
 // Stage 1 over a console model and real files in a fresh directory.
 struct SplitRun : testing::ProgramRun {
-    explicit SplitRun(std::string_view source = "OB960204.DAT") { p.state.files.sourceFile = Text(source); }
+    explicit SplitRun(std::string_view source = "OB960204.DAT") { p.state.names.sourceFile = Text(source); }
 
     void run() {
         ProgramRun::run([&] { splitDataFile(p); });
@@ -176,7 +183,7 @@ TEST(SplitDataFile, UnreadableDataFileStopsBeforeTheIntermediateFile) {
     for (const Row& r : rows) {
         if (r.needsUnprivileged && geteuid() == 0) continue;  // root reads every file
         SplitRun run(r.source);
-        run.p.state.files.targetFile = "OUT.LOG";
+        run.p.state.names.targetFile = "OUT.LOG";
         std::filesystem::create_directory(run.dir / "adir");
         testing::writeFile(run.dir / "locked.DAT", "a;b\r\n");
         std::filesystem::permissions(run.dir / "locked.DAT", std::filesystem::perms::none);

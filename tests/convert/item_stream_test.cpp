@@ -45,18 +45,18 @@ void runCase(const StreamCase& c) {
         const Read& r = c.reads[k];
         switch (r.kind) {
         case Read::TextItem:
-            EXPECT_EQ(readTextItem(files, 1), r.text);
+            EXPECT_EQ(readTextItem(files.input(1)), r.text);
             break;
         case Read::NumberItem:
-            EXPECT_EQ(readNumberItem(files, 1), r.number);
+            EXPECT_EQ(readNumberItem(files.input(1)), r.number);
             break;
         case Read::TextEnd:
         case Read::NumberEnd:
             try {
                 if (r.kind == Read::TextEnd)
-                    readTextItem(files, 1);
+                    readTextItem(files.input(1));
                 else
-                    readNumberItem(files, 1);
+                    readNumberItem(files.input(1));
                 ADD_FAILURE() << "no error 62";
             } catch (const Error& e) {
                 EXPECT_EQ(e.number, err::inputPastEnd);
@@ -131,13 +131,13 @@ TEST(ItemStream, ReadsOnlyOpenInputFiles) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         try {
-            readTextItem(files, row.number);
+            readTextItem(files.input(row.number));
             ADD_FAILURE() << "text item read";
         } catch (const Error& e) {
             EXPECT_EQ(e.number, row.expected);
         }
         try {
-            readNumberItem(files, row.number);
+            readNumberItem(files.input(row.number));
             ADD_FAILURE() << "number item read";
         } catch (const Error& e) {
             EXPECT_EQ(e.number, row.expected);

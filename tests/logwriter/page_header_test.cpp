@@ -1,4 +1,4 @@
-#include "logwriter/page_writer.h"
+#include "logwriter/log_text.h"
 
 #include <gtest/gtest.h>
 

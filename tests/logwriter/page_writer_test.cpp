@@ -24,8 +24,8 @@ struct Options {
 // Both stages over a console model and real files in a fresh directory.
 struct LogRun : testing::ProgramRun {
     explicit LogRun(const Options& o = {}, std::string_view target = "04029603.LOG") {
-        p.state.files.sourceFile = "OB960204.DAT";
-        p.state.files.targetFile = Text(target);
+        p.state.names.sourceFile = "OB960204.DAT";
+        p.state.names.targetFile = Text(target);
         p.state.settings = {o.scoringGroup, o.band, o.qsosPerPage, o.formFeed, o.leftMargin};
     }
 

@@ -1,4 +1,4 @@
-#include "logwriter/qso_line.h"
+#include "logwriter/log_text.h"
 
 #include <gtest/gtest.h>
 

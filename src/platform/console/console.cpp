@@ -30,6 +30,20 @@ private:
 
 bool isLeadingSpace(char c) { return c == ' ' || c == keys::tab || c == '\n'; }
 
+// The answer of a typed input line: its first item (blanks, tabs and line
+// feeds in front skipped; a quoted answer up to the next quote; otherwise up
+// to the first comma, blanks at its end kept).
+Text firstItemOfLine(std::string_view line) {
+    std::size_t start = 0;
+    while (start < line.size() && isLeadingSpace(line[start])) ++start;
+    line.remove_prefix(start);
+    if (!line.empty() && line.front() == '"') {
+        line.remove_prefix(1);
+        return Text(line.substr(0, line.find('"')));
+    }
+    return Text(line.substr(0, line.find(',')));
+}
+
 }  // namespace
 
 Console::Console(ScreenModel& screen, KeySource& keys, Display* display)
@@ -130,17 +144,6 @@ Text Console::inputText(std::optional<std::string_view> prompt) {
 
 void Console::flush() {
     if (display_) display_->flush();
-}
-
-Text firstItemOfLine(std::string_view line) {
-    std::size_t start = 0;
-    while (start < line.size() && isLeadingSpace(line[start])) ++start;
-    line.remove_prefix(start);
-    if (!line.empty() && line.front() == '"') {
-        line.remove_prefix(1);
-        return Text(line.substr(0, line.find('"')));
-    }
-    return Text(line.substr(0, line.find(',')));
 }
 
 }  // namespace veldris

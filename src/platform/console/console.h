@@ -56,9 +56,4 @@ private:
     Display* display_;
 };
 
-// The answer of a typed input line: its first item (blanks, tabs and line
-// feeds in front skipped; a quoted answer up to the next quote; otherwise up
-// to the first comma, blanks at its end kept).
-Text firstItemOfLine(std::string_view line);
-
 }  // namespace veldris

@@ -57,11 +57,7 @@ void TerminalDisplay::release() noexcept {
 }
 
 void TranscriptDisplay::textWritten(std::string_view bytes) {
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0) pending_ += ' ';
-        else cp437::appendUtf8(pending_, cp437::glyphs[byte]);
-    }
+    for (const char c : bytes) cp437::appendUtf8(pending_, cp437::displayGlyph(static_cast<unsigned char>(c)));
     if (!bytes.empty()) lineHasText_ = true;
 }
 

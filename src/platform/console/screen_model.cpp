@@ -123,10 +123,10 @@ std::string ScreenModel::dump(int firstRow, int lastRow) const {
     if (lastRow < 0) lastRow = rows_;
     std::string out;
     for (int r = std::max(firstRow, 1); r <= std::min(lastRow, rows_); ++r) {
-        std::string bytes(rowBytes(r));
-        std::replace(bytes.begin(), bytes.end(), '\0', ' ');
-        bytes.erase(bytes.find_last_not_of(' ') + 1);
-        out += cp437::toUtf8(bytes);
+        std::string_view bytes = rowBytes(r);
+        while (!bytes.empty() && cp437::displayGlyph(static_cast<unsigned char>(bytes.back())) == U' ')
+            bytes.remove_suffix(1);
+        for (const char c : bytes) cp437::appendUtf8(out, cp437::displayGlyph(static_cast<unsigned char>(c)));
         out += '\n';
     }
     return out;

@@ -24,11 +24,6 @@ void moveTo(std::string& out, int row, int column) {
     out += 'H';
 }
 
-void appendGlyph(std::string& out, unsigned char byte) {
-    if (byte == 0) out += ' ';
-    else cp437::appendUtf8(out, cp437::glyphs[byte]);
-}
-
 }  // namespace
 
 std::string ScreenPainter::paint(const ScreenModel& model, int terminalRows, int terminalColumns) {
@@ -52,22 +47,22 @@ std::string ScreenPainter::paint(const ScreenModel& model, int terminalRows, int
         unsigned char* shown = &front_[static_cast<std::size_t>((r - 1) * columns)];
         for (int c = 1; c <= columns; ++c) {
             const auto byte = static_cast<unsigned char>(row[static_cast<std::size_t>(c - 1)]);
-            const unsigned char visible = byte == 0 ? ' ' : byte;
-            if (shown[c - 1] == visible) continue;
+            const char32_t glyph = cp437::displayGlyph(byte);
+            if (cp437::displayGlyph(shown[c - 1]) == glyph) continue;
             if (!hidden && cursorShown_) {
                 out += hideCursor;  // no cursor flicker across the frame
                 cursorShown_ = false;
             }
             hidden = true;
             if (cursorRow_ != r || cursorColumn_ != c) moveTo(out, r, c);
-            appendGlyph(out, visible);
-            shown[c - 1] = visible;
+            cp437::appendUtf8(out, glyph);
+            shown[c - 1] = byte;
             cursorRow_ = r;
             cursorColumn_ = c + 1;
             // At the last column terminals differ in where the cursor stays;
             // a symbol's width is the terminal's own guess. Either way the
             // next cell gets an explicit position.
-            if (c == terminalColumns || cp437::glyphs[visible] >= U'\u2000') cursorRow_ = cursorColumn_ = 0;
+            if (c == terminalColumns || glyph >= U'\u2000') cursorRow_ = cursorColumn_ = 0;
         }
     }
     const int row = std::min(model.cursorRow(), rows);
@@ -92,8 +87,12 @@ std::string ScreenPainter::release(const ScreenModel& model, int terminalRows) {
     cursorShown_ = true;
     if (!valid_) return out;
     int last = 0;
-    for (int r = 1; r <= rows_; ++r)
-        if (model.rowBytes(r).find_first_not_of(std::string_view(" \0", 2)) != std::string_view::npos) last = r;
+    for (int r = 1; r <= rows_; ++r) {
+        const std::string_view row = model.rowBytes(r);
+        if (std::any_of(row.begin(), row.end(),
+                        [](char c) { return cp437::displayGlyph(static_cast<unsigned char>(c)) != U' '; }))
+            last = r;
+    }
     if (last < std::min(rows_, terminalRows)) {
         moveTo(out, last + 1, 1);
     } else {

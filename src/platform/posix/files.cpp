@@ -95,7 +95,7 @@ std::string FileTable::hostPath(std::string_view name) const {
 
 Text FileTable::currentDirectory() const { return cp437::fromUtf8(workDir_); }
 
-FileTable::Slot& FileTable::freeSlot(int number, std::string_view name) {
+FileTable::Slot& FileTable::slotToOpen(int number, std::string_view name) {
     // A NUL would cut the host name short, so it counts as a bad name.
     if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string_view::npos)
         raiseError(err::badFileName);
@@ -106,7 +106,7 @@ FileTable::Slot& FileTable::freeSlot(int number, std::string_view name) {
 }
 
 void FileTable::openInput(int number, std::string_view name) {
-    Slot& slot = freeSlot(number, name);
+    Slot& slot = slotToOpen(number, name);
     std::string path = hostPath(name);
     int fd = openNonBlocking(path, O_RDONLY);
     if (fd < 0 && errno == ENOENT) {
@@ -135,7 +135,7 @@ void FileTable::openInput(int number, std::string_view name) {
 }
 
 void FileTable::openOutput(int number, std::string_view name) {
-    Slot& slot = freeSlot(number, name);
+    Slot& slot = slotToOpen(number, name);
     const int fd = openNonBlocking(hostPath(name), O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) raiseHostError();
     slot.descriptor = fd;

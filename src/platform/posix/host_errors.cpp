@@ -22,7 +22,7 @@ int errorNumberForErrno(int errnoValue) {
         return err::diskMediaError;
     case EROFS:
     case ETXTBSY:  // an executable that is running: "locked by another program"
-        return err::permissionDenied;
+        return err::writeProtected;
     case EMFILE:
     case ENFILE:
         return err::tooManyFiles;

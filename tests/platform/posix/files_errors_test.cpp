@@ -156,7 +156,7 @@ TEST(FileErrors, HostReasonsWithoutAFixtureMapToTheirNumbers) {
         int errnoValue;
         int expected;
     } rows[] = {
-        {EIO, err::diskMediaError},   {EROFS, err::permissionDenied}, {EDQUOT, err::diskFull},
+        {EIO, err::diskMediaError},   {EROFS, err::writeProtected}, {EDQUOT, err::diskFull},
         {ENFILE, err::tooManyFiles},  {EPERM, err::pathFileAccessError}, {ENXIO, err::deviceIoError},
         {EINVAL, err::deviceIoError},
     };

@@ -1,0 +1,46 @@
+// The text of the club log: the page header, one fixed-column line per
+// contact (date, UTC time, call sign, sent and received exchange, locator
+// and kilometres), the page separator, the total and the margin. Pure
+// functions; page_writer.cpp decides where each goes.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "control/state.h"
+
+namespace veldris {
+
+using PageHeader = std::array<Text, 7>;
+
+// The seven header lines of the page `state.page.pageNumber`, without margin.
+PageHeader buildPageHeader(const ProgramState& state);
+
+// yyyymmdd as dd.mm.yyyy (day = last two characters, month = 5th and 6th).
+Text formatDate(std::string_view date);
+
+// hhmm as hh:mm (first two and last two characters).
+Text formatTime(std::string_view time);
+
+// Report and serial number without blanks, the serial filled to three
+// digits with leading zeros: 59 and 1 give "59001".
+Text formatExchange(float report, float serial);
+
+// The log line, without margin and line end; 71 characters for the usual
+// input, the km field's last digit in column 71.
+Text formatQsoLine(const QsoRecord& qso);
+
+// The line between two pages (no margin): a form feed when one is chosen,
+// otherwise one blank.
+Text pageSeparatorLine(const ConversionSettings& settings);
+
+// The line of one form feed, which also follows the total when chosen.
+Text formFeedLine();
+
+// The total line, without margin: "gesamt:" and the kilometres.
+Text totalLine(float totalKm);
+
+// The blanks in front of the header, contact and total lines.
+Text marginText(int leftMargin);
+
+}  // namespace veldris
