@@ -26,9 +26,9 @@ void splitLine(std::string_view lineText, FieldTable& table) {
         table.fields.resize(static_cast<std::size_t>(table.fieldCount) + 1);
 
     // The rest of the line text is consumed from the front. It is kept as a
-    // view, so a line of many fields costs no more than its length; where
-    // the classic form inserts "; " in front of an empty inner field, the
-    // view drops one ";" and the next field is the blank.
+    // view, so a line of many fields costs no more than its length. At ";;"
+    // (an empty field with fields on both sides) one ";" is dropped and the
+    // next field is the blank.
     std::string_view rest = lineText;
     bool blankFieldNext = false;
     for (int k = 1; k <= table.fieldCount; ++k) {
