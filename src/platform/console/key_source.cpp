@@ -1,7 +1,6 @@
 #include "platform/console/key_source.h"
 
 #include "platform/stop.h"
-#include "text/error.h"
 
 namespace veldris {
 

@@ -9,7 +9,6 @@
 
 #include "platform/posix/host_signals.h"
 #include "platform/stop.h"
-#include "text/error.h"
 
 namespace veldris {
 

@@ -9,7 +9,6 @@
 #include <cerrno>
 
 #include "platform/stop.h"
-#include "text/error.h"
 
 namespace veldris::hostsignals {
 
