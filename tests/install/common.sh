@@ -1,14 +1,14 @@
 # Shared by the installation tests: arguments, a scratch directory that is
 # removed at the end, and the checks of the manual page.
 #
-# Arguments: cmake, cpack, the build tree, the source tree.
+# Arguments: cmake (cpack beside it), the build tree, the source tree.
 set -eu
-cmake=$1 cpack=$2 build=$3 source=$4
+cmake=$1 build=$2 source=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 fail() {
-    echo "FAIL: $*" >&2
+    printf 'FAIL: %s\n' "$*" >&2
     exit 1
 }
 

@@ -7,7 +7,8 @@ prefix=$scratch/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
     fail "cmake --install failed: $(cat "$scratch/install.log")"
 
-for file in bin/veldris share/man/man1/veldris.1 share/doc/veldris/README.md; do
+for file in bin/veldris share/man/man1/veldris.1 share/doc/veldris/README share/doc/veldris/changelog \
+            share/doc/veldris/copyright share/doc/veldris/examples/OB960204.DAT; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 [ -x "$prefix/bin/veldris" ] || fail "bin/veldris is not executable"
