@@ -3,7 +3,11 @@
 # where they are missing. Uses sudo when not run as root.
 set -eu
 
-packages="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libvterm-dev dpkg-dev"
+# The last four are for the package and print tests: lintian checks the
+# package, enscript, ghostscript (ps2pdf) and poppler-utils (pdfinfo,
+# pdftotext) run and read back the documented print command.
+packages="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libvterm-dev dpkg-dev
+          lintian enscript ghostscript poppler-utils"
 
 missing=""
 for p in $packages; do
