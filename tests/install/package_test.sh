@@ -9,7 +9,7 @@ for tool in dpkg dpkg-deb dpkg-shlibdeps dpkg-buildflags readelf; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed: package not checked"; exit 77; }
 done
 
-PATH=$(dirname "$cmake"):$PATH CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4} \
+PATH=$(dirname "$cmake"):$PATH CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-8} \
     sh "$source/tools/package.sh" "$scratch/build" "$scratch/out" >"$scratch/package.log" 2>&1 ||
     fail "tools/package.sh failed: $(tail -n 30 "$scratch/package.log")"
 [ ! -d "$scratch/build/tests" ] || fail "the package build configured the tests: $(ls "$scratch/build/tests")"
