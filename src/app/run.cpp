@@ -2,21 +2,38 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
+#include "app/command_line.h"
 #include "app/main_sequence.h"
 #include "platform/command_text.h"
 #include "platform/posix/host_console.h"
 
 namespace veldris {
 
+namespace {
+
+// --version and --help: the text goes to standard output and the terminal is
+// left alone. A failed write ends as an output that can no longer be written.
+int answerInfoRequest(InfoRequest request) {
+    const std::string text = infoText(request);
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return written && std::fflush(stdout) == 0 ? exitStatus::normal : exitStatus::hangup;
+}
+
+}  // namespace
+
 int runProgram(int argc, char** argv) {
+    const Text commandText = readCommandText(argc, argv);
+    if (const InfoRequest request = infoRequest(commandText); request != InfoRequest::None)
+        return answerInfoRequest(request);
     int status = exitStatus::normal;
     try {
         HostConsole host(0, 1);
         FileTable files;
         Program program(host.console(), files);
         try {
-            runMainSequence(program, readCommandText(argc, argv));
+            runMainSequence(program, commandText);
             program.console.flush();
         } catch (const ProgramStop& stop) {
             status = stop.exitStatus;

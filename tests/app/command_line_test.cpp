@@ -38,6 +38,25 @@ TEST(CommandLine, ParseIntoRunModeAndNames) {
     }
 }
 
+TEST(CommandLine, OnlyTheWholeWordsAskForVersionOrUsage) {
+    struct Row {
+        std::string_view commandText;
+        InfoRequest request;
+    };
+    const Row rows[] = {
+        {"--version", InfoRequest::Version},
+        {"--help", InfoRequest::Usage},
+        {"", InfoRequest::None},
+        {"-h", InfoRequest::None},
+        {"--help ", InfoRequest::None},
+        {"--HELP", InfoRequest::None},
+        {"--versio", InfoRequest::None},
+        {"--version X.LOG", InfoRequest::None},
+        {"OB960204.DAT --help", InfoRequest::None},
+    };
+    for (const Row& row : rows) EXPECT_EQ(infoRequest(row.commandText), row.request) << "'" << row.commandText << "'";
+}
+
 TEST(CommandLine, NamesShorterThanTwoCharactersAreRejected) {
     struct Row {
         std::string_view directory, source, target;

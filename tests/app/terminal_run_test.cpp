@@ -173,6 +173,34 @@ TEST(TerminalRun, EarlyEnds) {
 namespace veldris::testing {
 namespace {
 
+TEST(TerminalRun, VersionAndHelpAnswerOnStandardOutputAndLeaveTheTerminalAlone) {
+    struct Row {
+        std::string argument;
+        std::string firstLine;
+        std::string mentions;
+    };
+    const std::vector<Row> rows = {
+        {"--version", "veldris " VELDRIS_VERSION, "GPL-3.0-or-later"},
+        {"--help", "Usage: veldris                  dialogue: directory, listing, source and target names",
+         "man veldris"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.argument);
+        ProgramRun r({row.argument});
+        ASSERT_EQ(r.pty->waitExit(), 0) << r.pty->text();
+        // Plain lines and nothing else: no painting, no cursor or mode sequences.
+        const std::string& out = r.pty->output();
+        EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+        EXPECT_EQ(out.substr(0, row.firstLine.size() + 2), row.firstLine + "\r\n");
+        EXPECT_NE(out.find(row.mentions), std::string::npos) << out;
+        EXPECT_EQ(out.find("Ende VELDRIS"), std::string::npos);
+    }
+    ProgramRun help({"--help"});
+    ASSERT_EQ(help.pty->waitExit(), 0);
+    for (const std::string part : {"SOURCE TARGET", "-h | -? | -H", "printf '\\r3\\r35\\rn0' | veldris", "130"})
+        EXPECT_NE(help.pty->output().find(part), std::string::npos) << part;
+}
+
 // A contest of many contacts, so that stage 2 is still running when a
 // signal comes.
 std::string bigContest(int contacts) {
