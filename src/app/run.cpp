@@ -29,7 +29,9 @@ int runProgram(int argc, char** argv) {
         return answerInfoRequest(request);
     int status = exitStatus::normal;
     try {
-        HostConsole host(0, 1);
+        ProgramState started;
+        parseCommandLine(commandText, started);
+        HostConsole host(0, 1, started.runMode == RunMode::HelpRequest);
         FileTable files;
         Program program(host.console(), files);
         try {

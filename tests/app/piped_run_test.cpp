@@ -75,5 +75,18 @@ TEST(PipedRun, LineEndsOfEveryKindAreOneEnter) {
     }
 }
 
+TEST(PipedRun, HelpRequestWritesTheHelpScreenAndNeedsNoKey) {
+    TempDir dir;
+    // Not one key is read: neither the end of the keys nor a Ctrl+C stops it.
+    for (const std::string keys : {"", "\x03"}) {
+        const PipedRun run = runPiped(dir.path(), "-h", keys);
+        EXPECT_EQ(run.status, 0) << run.transcript;
+        EXPECT_EQ(run.transcript.find("VELDRIS                                (C) 2026 die VELDRIS-Entwickler\n"), 0u);
+        const std::string end = "\nBitte <CR> Taste drücken, <ESC> = Programmende!\n\nEnde VELDRIS, (C) 2026 die VELDRIS-Entwickler\n";
+        ASSERT_GE(run.transcript.size(), end.size());
+        EXPECT_EQ(run.transcript.substr(run.transcript.size() - end.size()), end);
+    }
+}
+
 }  // namespace
 }  // namespace veldris::testing

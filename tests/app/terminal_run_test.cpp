@@ -201,6 +201,113 @@ TEST(TerminalRun, VersionAndHelpAnswerOnStandardOutputAndLeaveTheTerminalAlone) 
         EXPECT_NE(help.pty->output().find(part), std::string::npos) << part;
 }
 
+// The program in a shell pipeline at the terminal, in a directory with the
+// sample.
+struct PipelineRun {
+    TempDir dir;
+    std::unique_ptr<PtyScreen> pty;
+
+    explicit PipelineRun(const std::string& pipeline, std::vector<std::string> environment = {}) {
+        fs::copy_file(sourcePath("data/OB960204.DAT"), dir / "OB960204.DAT");
+        const std::string command = "V='" + std::string(VELDRIS_BINARY) + "'; " + pipeline;
+        pty = std::make_unique<PtyScreen>(std::vector<std::string>{"/bin/sh", "-c", command},
+                                          PtyOptions{.workDir = dir.path().string(), .environment = environment});
+    }
+    void at(std::string_view text, std::string_view keys) {
+        ASSERT_TRUE(pty->waitForText(text)) << "waiting for '" << text << "'\n" << pty->text();
+        pty->send(keys);
+    }
+    // Types one key at a time, each once the screen shows the line so far.
+    void typeSlowly(std::string_view keys, std::string_view shownBefore) {
+        std::string shown(shownBefore);
+        for (const char key : keys) {
+            pty->send(std::string(1, key));
+            if (key == '\x7f') shown.pop_back();
+            else shown += key;
+            ASSERT_TRUE(pty->waitUntil([&] { return pty->text().find(shown + "\n") != std::string::npos; }))
+                << shown << "\n" << pty->text();
+        }
+    }
+};
+
+TEST(TerminalRun, KeysFromTheTerminalWithTheOutputInAFile) {
+    PipelineRun r("\"$V\" | cat > run.txt");
+    r.at("<ESC> = Programmende!", "\r");
+    r.at("/ ?", "\r");
+    r.at("(Quelle, ohne .DAT; z.B. 'OB900701') ?", "");
+    // Typed slowly, with a typo taken back: the screen shows each key.
+    r.typeSlowly("OB96x\x7f" "0204", "(Quelle, ohne .DAT; z.B. 'OB900701') ? ");
+    r.pty->send("\r");
+    r.at("(Ziel, ohne .LOG; z.B.   '01079001') ?", "04029603\r");
+    r.at("Wertungsgruppe 01...20", "3\r");
+    r.at("(default=35) ?", "\r");
+    r.at("<J/N> ?", "n");
+    r.at("<CR>=0 ?", "\r");
+    ASSERT_EQ(r.pty->waitExit(), 0) << r.pty->text();
+    EXPECT_EQ(trimmed(r.pty->row(23)), endLine) << r.pty->text();
+    EXPECT_EQ(readFile(r.dir / "04029603.LOG"), readFile(sourcePath("data/04029603.LOG")));
+    const std::string transcript = readFile(r.dir / "run.txt");
+    EXPECT_EQ(transcript.find('\x1b'), std::string::npos);
+    EXPECT_NE(transcript.find("(Quelle, ohne .DAT; z.B. 'OB900701') ? OB960204\n"), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("OB96x"), std::string::npos) << "the erased key is in the transcript";
+    EXPECT_NE(transcript.find("gesamt:   50986 km\n\n" + endLine + "\n"), std::string::npos);
+    EXPECT_TRUE(r.pty->mode().c_lflag & ICANON);
+}
+
+TEST(TerminalRun, KeysFromTheTerminalWithTheOutputThroughCat) {
+    PipelineRun r("\"$V\" OB960204.DAT 04029603.LOG | cat");
+    r.at("<ESC> = Programmende!", "");
+    EXPECT_EQ(trimmed(r.pty->row(1)), "VELDRIS                                (C) 2026 die VELDRIS-Entwickler");
+    r.pty->send("\r");
+    r.at("Wertungsgruppe 01...20", "");
+    // Keys one at a time, while what cat writes keeps its line ends.
+    EXPECT_FALSE(r.pty->mode().c_lflag & ICANON);
+    EXPECT_TRUE(r.pty->mode().c_oflag & OPOST);
+    r.pty->send("3\r");
+    r.at("(default=35) ?", "\r");
+    r.at("<J/N> ?", "n");
+    r.at("<CR>=0 ?", "\r");
+    ASSERT_EQ(r.pty->waitExit(), 0) << r.pty->text();
+    // Below the last screen cat writes the transcript, every line from the
+    // left edge (no staircase).
+    const std::string shown = r.pty->text();
+    EXPECT_NE(shown.find("\n" + std::string(56, ' ') + "gesamt:   50986 km\n\n" + endLine + "\n"), std::string::npos)
+        << shown;
+    EXPECT_GT(r.pty->screen().scrolledLines(), 25);
+    EXPECT_EQ(readFile(r.dir / "04029603.LOG"), readFile(sourcePath("data/04029603.LOG")));
+}
+
+TEST(TerminalRun, HelpRequestIntoAPipeWaitsForNoKeyAndLeavesTheTerminalAlone) {
+    PipelineRun r("\"$V\" -h | cat");
+    ASSERT_EQ(r.pty->waitExit(), 0) << r.pty->text();
+    const std::string& out = r.pty->output();
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << "the terminal was painted or its mode set";
+    EXPECT_EQ(out.find("VELDRIS                                (C) 2026 die VELDRIS-Entwickler\r\n"), 0u) << out;
+    EXPECT_NE(out.find("\r\nBitte <CR> Taste drücken, <ESC> = Programmende!\r\n\r\n" + endLine + "\r\n"),
+              std::string::npos)
+        << out;
+}
+
+TEST(TerminalRun, DumbTerminalGetsThePlainTranscriptAndKeysOneByOne) {
+    PipelineRun r("\"$V\" OB960204.DAT 04029603.LOG", {"TERM=dumb"});
+    r.at("Bitte <CR> Taste drücken, <ESC> = Programmende!\n", "\r");
+    r.at("Wertungsgruppe 01...20", "");
+    // Each key shows once (raw mode, no echo of the terminal's own), and a
+    // key taken back is rubbed out.
+    r.typeSlowly("3x\x7f", "? ");
+    r.pty->send("\r");
+    r.at("(default=35) ?", "\r");
+    r.at("<J/N> ?", "n");
+    r.at("<CR>=0 ?", "\r");
+    ASSERT_EQ(r.pty->waitExit(), 0) << r.pty->text();
+    const std::string& out = r.pty->output();
+    EXPECT_EQ(out.find("\x1b["), std::string::npos) << "painted on a dumb terminal";
+    EXPECT_NE(out.find("\r\n? 3x\b \b\r\n"), std::string::npos) << out;
+    EXPECT_EQ(trimmed(r.pty->row(25)), "");
+    EXPECT_EQ(trimmed(r.pty->row(24)), endLine) << r.pty->text();
+    EXPECT_EQ(readFile(r.dir / "04029603.LOG"), readFile(sourcePath("data/04029603.LOG")));
+}
+
 // A contest of many contacts, so that stage 2 is still running when a
 // signal comes.
 std::string bigContest(int contacts) {

@@ -118,7 +118,8 @@ Text Console::inputText(std::optional<std::string_view> prompt) {
         update();
         const auto eraseLast = [&] {
             line.pop_back();
-            if (screen_.eraseBack() && display_) display_->byteErased();
+            screen_.eraseBack();
+            if (display_) display_->byteErased();
         };
         for (;;) {
             const Text key = waitKey();
@@ -133,7 +134,8 @@ Text Console::inputText(std::optional<std::string_view> prompt) {
                 while (!line.empty()) eraseLast();
             } else if (line.size() < inputLineLimit) {
                 line.push_back(byte);
-                writeUnchecked(key);
+                screen_.writeBytes(key);
+                if (display_) display_->keyEchoed(key);
             }
             update();
         }

@@ -14,6 +14,9 @@ public:
     virtual void textWritten(std::string_view /*bytes*/) {}
     virtual void lineEnded() {}
     virtual void screenCleared() {}
+    // A line input: a typed key shown at the cursor, and the last typed
+    // byte taken back (Backspace, Left, Escape).
+    virtual void keyEchoed(std::string_view /*bytes*/) {}
     virtual void byteErased() {}
 
     // Called after every console operation and before every key is taken:

@@ -56,14 +56,38 @@ void TerminalDisplay::release() noexcept {
     terminal_.write(bytes);
 }
 
+namespace {
+
+// Removes the last UTF-8 character of `text`, but nothing before `floor`.
+void dropLastCharacter(std::string& text, std::size_t floor) {
+    if (text.size() <= floor) return;
+    std::size_t end = text.size() - 1;
+    while (end > floor && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.erase(end);
+}
+
+void appendGlyphs(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) cp437::appendUtf8(out, cp437::displayGlyph(static_cast<unsigned char>(c)));
+}
+
+}  // namespace
+
 void TranscriptDisplay::textWritten(std::string_view bytes) {
-    for (const char c : bytes) cp437::appendUtf8(pending_, cp437::displayGlyph(static_cast<unsigned char>(c)));
+    takeTypedLine();
+    appendGlyphs(pending_, bytes);
+    typedStart_ = pending_.size();
     if (!bytes.empty()) lineHasText_ = true;
 }
 
+void TranscriptDisplay::takeTypedLine() {
+    pending_ += typed_;
+    typed_.clear();
+}
+
 void TranscriptDisplay::lineEnded() {
+    takeTypedLine();
     pending_ += '\n';
-    lineStart_ = pending_.size();
+    typedStart_ = pending_.size();
     lineHasText_ = false;
     if (pending_.size() >= transcriptBlock) send();
 }
@@ -72,33 +96,45 @@ void TranscriptDisplay::screenCleared() {
     if (lineHasText_) lineEnded();
 }
 
+void TranscriptDisplay::keyEchoed(std::string_view bytes) {
+    appendGlyphs(reader_ == Reader::Terminal ? pending_ : typed_, bytes);
+    if (!bytes.empty()) lineHasText_ = true;
+}
+
 void TranscriptDisplay::byteErased() {
-    if (pending_.size() <= lineStart_) return;  // already written out
-    std::size_t end = pending_.size() - 1;
-    while (end > lineStart_ && (static_cast<unsigned char>(pending_[end]) & 0xC0) == 0x80) --end;
-    pending_.erase(end);
+    if (reader_ != Reader::Terminal) {
+        dropLastCharacter(typed_, 0);
+    } else if (pending_.size() > typedStart_) {
+        dropLastCharacter(pending_, typedStart_);  // not sent yet
+    } else {
+        pending_ += "\b \b";
+        typedStart_ = pending_.size();
+    }
 }
 
 void TranscriptDisplay::update() {
     if (service_) service_();
 }
 
-void TranscriptDisplay::flush() { send(); }
+void TranscriptDisplay::flush() {
+    if (reader_ != Reader::Keeper) send();
+}
 
 void TranscriptDisplay::send() {
     if (pending_.empty()) return;
     const bool ok = output_.write(pending_);
     pending_.clear();
-    lineStart_ = 0;
+    typedStart_ = 0;
     if (!ok) throw ProgramStop{exitStatus::hangup};  // nobody reads the output any more
 }
 
 void TranscriptDisplay::release() noexcept {
+    takeTypedLine();
     if (lineHasText_) pending_ += '\n';
     lineHasText_ = false;
     output_.write(pending_);
     pending_.clear();
-    lineStart_ = 0;
+    typedStart_ = 0;
 }
 
 }  // namespace veldris

@@ -51,18 +51,34 @@ private:
 // What the program shows, as plain UTF-8 text in the order shown: each
 // line end a newline, no control sequences. Clearing the screen starts a
 // new line when the current one holds text, and writes nothing otherwise.
-// An erased byte is taken back while it is still in the unwritten part of
-// the line. Text goes out at line ends in blocks, on flush, and at release,
-// which also ends an unfinished last line. An output nobody reads any more
-// stops the program with exitStatus::hangup.
+// Text goes out at line ends in blocks and at release, which also ends an
+// unfinished last line; when and how a line input shows depends on who
+// reads the transcript. An output nobody reads any more stops the program
+// with exitStatus::hangup.
 class TranscriptDisplay : public Display {
 public:
-    TranscriptDisplay(TerminalOutput& output, std::function<void()> service)
-        : output_(output), service_(std::move(service)) {}
+    enum class Reader {
+        // Another program, which may answer what it reads: everything shown
+        // goes out before a key is awaited; a typed line shows as finally
+        // entered, at its line end.
+        Program,
+        // A file or pipe kept for later while the screen is painted on the
+        // terminal: text goes out in blocks and at the end only; a typed
+        // line shows as finally entered.
+        Keeper,
+        // A person at a terminal that cannot paint: everything goes out
+        // before a key is awaited, typed keys at once, and an erased key is
+        // rubbed out with backspace, blank, backspace.
+        Terminal,
+    };
+
+    TranscriptDisplay(TerminalOutput& output, Reader reader, std::function<void()> service)
+        : output_(output), reader_(reader), service_(std::move(service)) {}
 
     void textWritten(std::string_view bytes) override;
     void lineEnded() override;
     void screenCleared() override;
+    void keyEchoed(std::string_view bytes) override;
     void byteErased() override;
     void update() override;
     void flush() override;
@@ -70,12 +86,36 @@ public:
 
 private:
     void send();
+    void takeTypedLine();
 
     TerminalOutput& output_;
+    Reader reader_;
     std::function<void()> service_;
     std::string pending_;
-    std::size_t lineStart_ = 0;  // where the current line starts in pending_
-    bool lineHasText_ = false;   // the current line holds text (written or not)
+    std::size_t typedStart_ = 0;  // where the typed bytes of a line input start in pending_
+    std::string typed_;           // a line input's bytes, held until its line end
+    bool lineHasText_ = false;    // the current line holds text (written or not)
+};
+
+// Two displays at once: the terminal painted, and a transcript kept.
+class DisplayPair : public Display {
+public:
+    DisplayPair(Display& first, Display& second) : first_(first), second_(second) {}
+
+    void textWritten(std::string_view bytes) override { first_.textWritten(bytes), second_.textWritten(bytes); }
+    void lineEnded() override { first_.lineEnded(), second_.lineEnded(); }
+    void screenCleared() override { first_.screenCleared(), second_.screenCleared(); }
+    void keyEchoed(std::string_view bytes) override { first_.keyEchoed(bytes), second_.keyEchoed(bytes); }
+    void byteErased() override { first_.byteErased(), second_.byteErased(); }
+    void update() override { first_.update(), second_.update(); }
+    void flush() override { first_.flush(), second_.flush(); }
+    void repaint() override { first_.repaint(), second_.repaint(); }
+    void suspend() noexcept override { first_.suspend(), second_.suspend(); }
+    void release() noexcept override { first_.release(), second_.release(); }
+
+private:
+    Display& first_;
+    Display& second_;
 };
 
 }  // namespace veldris

@@ -1,10 +1,16 @@
 #include "platform/posix/host_console.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string_view>
 
 #include "platform/console/displays.h"
+#include "platform/console/key_source.h"
+#include "platform/console/keys.h"
 #include "platform/console/screen_model.h"
 #include "platform/posix/fd_keys.h"
 #include "platform/posix/host_signals.h"
@@ -13,14 +19,31 @@
 
 namespace veldris {
 
-HostConsole::HostConsole(int inputFd, int outputFd) {
+namespace {
+
+bool terminalCannotPaint() {
+    const char* term = std::getenv("TERM");
+    return term && std::string_view(term) == "dumb";
+}
+
+}  // namespace
+
+HostConsole::HostConsole(int inputFd, int outputFd, bool showOnly) {
     const bool inputIsTerminal = ::isatty(inputFd) == 1;
     const bool outputIsTerminal = ::isatty(outputFd) == 1;
-    terminal_ = std::make_unique<Terminal>(inputIsTerminal ? inputFd : -1, outputFd);
+    const bool leaveTerminalAlone = showOnly && !outputIsTerminal;
+    const bool dumb = terminalCannotPaint();
+    int paintFd = -1;
+    if (!dumb && outputIsTerminal) paintFd = outputFd;
+    if (!dumb && !outputIsTerminal && inputIsTerminal && !leaveTerminalAlone)
+        paintFd = ttyFd_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const bool keysFromTerminal = inputIsTerminal && !leaveTerminalAlone;
+
+    terminal_ = std::make_unique<Terminal>(keysFromTerminal ? inputFd : -1, paintFd);
     int rows = ScreenModel::defaultRows;
     int columns = ScreenModel::defaultColumns;
-    if (outputIsTerminal && terminal_->size(rows, columns)) {
-        // A smaller terminal shows what fits of the usual screen.
+    if (paintFd >= 0 && terminal_->size(rows, columns)) {
+        // A terminal larger than the usual screen gets a model of its size.
         rows = std::max(rows, ScreenModel::defaultRows);
         columns = std::max(columns, ScreenModel::defaultColumns);
     }
@@ -28,13 +51,23 @@ HostConsole::HostConsole(int inputFd, int outputFd) {
     try {
         if (!hostsignals::install() || !terminal_->enterRaw()) throw ProgramStop{exitStatus::startFailure};
         const auto service = [this] { serviceSignals(); };
-        if (outputIsTerminal)
-            display_ = std::make_unique<TerminalDisplay>(*terminal_, *screen_, service);
-        else
-            display_ = std::make_unique<TranscriptDisplay>(*terminal_, service);
-        keys_ = std::make_unique<FdKeys>(inputFd, inputIsTerminal ? KeyDecoder::Source::Terminal : KeyDecoder::Source::Pipe,
-                                         hostsignals::wakeDescriptor(), service);
-        console_ = std::make_unique<Console>(*screen_, *keys_, display_.get());
+        if (paintFd >= 0) painted_ = std::make_unique<TerminalDisplay>(*terminal_, *screen_, service);
+        if (paintFd != outputFd) {
+            using Reader = TranscriptDisplay::Reader;
+            const Reader reader = outputIsTerminal ? Reader::Terminal : paintFd >= 0 ? Reader::Keeper : Reader::Program;
+            transcriptOutput_ = std::make_unique<Terminal>(-1, outputFd);
+            transcript_ = std::make_unique<TranscriptDisplay>(*transcriptOutput_, reader,
+                                                              painted_ ? std::function<void()>{} : service);
+        }
+        if (painted_ && transcript_) pair_ = std::make_unique<DisplayPair>(*painted_, *transcript_);
+        display_ = pair_ ? pair_.get() : painted_ ? painted_.get() : transcript_.get();
+        if (leaveTerminalAlone) {
+            keys_ = std::make_unique<ScriptedKeys>(ScriptedKeys{keys::enterKey});
+        } else {
+            keys_ = std::make_unique<FdKeys>(inputFd, keysFromTerminal ? KeyDecoder::Source::Terminal : KeyDecoder::Source::Pipe,
+                                             hostsignals::wakeDescriptor(), service);
+        }
+        console_ = std::make_unique<Console>(*screen_, *keys_, display_);
         display_->flush();  // a terminal now shows the (blank) model
     } catch (const ProgramStop&) {
         releaseTerminal();
@@ -54,6 +87,8 @@ void HostConsole::close() noexcept {
 void HostConsole::releaseTerminal() noexcept {
     terminal_->leaveRaw();
     hostsignals::uninstall();
+    if (ttyFd_ >= 0) ::close(ttyFd_);
+    ttyFd_ = -1;
 }
 
 void HostConsole::serviceSignals() {

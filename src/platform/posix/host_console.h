@@ -3,9 +3,12 @@
 // Each side is a terminal or not. A terminal input is read in raw mode and
 // decoded (key_decoder.h); other input is read as piped bytes. A terminal
 // output is painted from the screen model; other output gets a plain
-// transcript (displays.h). The terminal is handed back as it was on every
-// way out: close() (or the destructor) paints the final screen, leaves it
-// visible, and puts the cursor below it.
+// transcript (displays.h). With keys from a terminal and the output going
+// elsewhere, the screen is painted on the terminal (/dev/tty) as well. A
+// terminal that cannot paint (TERM=dumb) gets the transcript instead. The
+// terminal is handed back as it was on every way out: close() (or the
+// destructor) paints the final screen, leaves it visible, and puts the
+// cursor below it.
 #pragma once
 
 #include <memory>
@@ -15,15 +18,19 @@
 namespace veldris {
 
 class Display;
-class FdKeys;
+class KeySource;
 class ScreenModel;
 class Terminal;
 
 class HostConsole {
 public:
+    // `showOnly`: the run shows a screen and waits for nothing but Enter
+    // (a help request). When its output is not a terminal, the screen is
+    // written as a transcript, the terminal is left alone, and the key it
+    // waits for is taken as given.
     // Throws ProgramStop{exitStatus::startFailure} when the terminal cannot
     // be set up; whatever was changed by then is put back first.
-    HostConsole(int inputFd = 0, int outputFd = 1);
+    explicit HostConsole(int inputFd = 0, int outputFd = 1, bool showOnly = false);
     ~HostConsole();
     HostConsole(const HostConsole&) = delete;
     HostConsole& operator=(const HostConsole&) = delete;
@@ -43,10 +50,15 @@ private:
     void releaseTerminal() noexcept;
 
     bool closed_ = false;
+    int ttyFd_ = -1;  // /dev/tty, opened to paint on when the output is elsewhere
     std::unique_ptr<Terminal> terminal_;
+    std::unique_ptr<Terminal> transcriptOutput_;
     std::unique_ptr<ScreenModel> screen_;
-    std::unique_ptr<Display> display_;
-    std::unique_ptr<FdKeys> keys_;
+    std::unique_ptr<Display> painted_;
+    std::unique_ptr<Display> transcript_;
+    std::unique_ptr<Display> pair_;
+    Display* display_ = nullptr;
+    std::unique_ptr<KeySource> keys_;
     std::unique_ptr<Console> console_;
 };
 

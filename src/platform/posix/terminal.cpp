@@ -12,7 +12,9 @@ bool Terminal::enterRaw() {
     if (!raw_ && ::tcgetattr(modeFd_, &saved_) != 0) return false;
     termios mode = saved_;
     mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    // Output processing stays on: the painter positions every run of cells
+    // itself, and a transcript or another program sharing the terminal
+    // (veldris | tee) keeps its line ends.
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     mode.c_lflag |= ISIG | NOFLSH;  // Ctrl+C and Ctrl+Z discard neither keys nor output
     mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);

@@ -19,7 +19,7 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    // Keys one at a time, no echo, no line editing, no output processing;
+    // Keys one at a time, no echo, no line editing; output as it was;
     // keys typed ahead are kept (the mode changes only after pending output);
     // Ctrl+C and Ctrl+Z still raise their signals. False when it failed.
     bool enterRaw();

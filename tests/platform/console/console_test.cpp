@@ -213,6 +213,7 @@ public:
     void textWritten(std::string_view bytes) override { events += "[" + std::string(bytes) + "]"; }
     void lineEnded() override { events += "/"; }
     void screenCleared() override { events += "C"; }
+    void keyEchoed(std::string_view bytes) override { events += "(" + std::string(bytes) + ")"; }
     void byteErased() override { events += "<"; }
     void update() override { ++updates; }
     void flush() override { events += "F"; }
@@ -230,7 +231,7 @@ TEST(ConsoleOutput, DisplayHearsOfEveryChangeInOrder) {
     console.printText("long");  // does not fit: line end first
     console.newLine();
     EXPECT_EQ(console.inputText("Q"), "a");
-    EXPECT_EQ(display.events, "C/[long]/[Q][? ][a][b]<F/");
+    EXPECT_EQ(display.events, "C/[long]/[Q][? ](a)(b)<F/");
     EXPECT_GT(display.updates, 8);
 }
 
