@@ -95,6 +95,21 @@ TEST(TerminalRun, TheTypicalRunFromHelpScreenToEndLine) {
     EXPECT_EQ(readFile(r.dir / "04029603.LOG"), readFile(sourcePath("data/04029603.LOG")));
 }
 
+TEST(TerminalRun, AltKeysAreIgnoredWhereOtherKeysWithoutACharacterAre) {
+    ProgramRun r;
+    r.at("<ESC> = Programmende!", "\x1bx\r");  // Alt+x, then Enter
+    r.at("/ ?", "\r");
+    r.at("(Quelle, ohne .DAT; z.B. 'OB900701') ?", "OB96\x1b" "a0204\r");  // Alt+a does not clear the line
+    r.at("(Ziel, ohne .LOG; z.B.   '01079001') ?", "04029603\r");
+    r.at("Wertungsgruppe 01...20", "3\r");
+    r.at("(default=35) ?", "\r");
+    r.at("<J/N> ?", "\x1bJn");  // Alt+J, then n
+    r.at("<CR>=0 ?", "\x1b" "1\r");  // Alt+1, then Enter
+    ASSERT_EQ(r.pty->waitExit(), 0) << r.pty->text();
+    EXPECT_EQ(r.row(23), endLine) << r.pty->text();
+    EXPECT_EQ(readFile(r.dir / "04029603.LOG"), readFile(sourcePath("data/04029603.LOG")));
+}
+
 TEST(TerminalRun, CommandLineNamesWithFourBlanksBetween) {
     // Empty arguments join to the blanks a DOS command line would carry.
     ProgramRun r({"OB960204.DAT", "", "", "", "04029603.LOG  "});

@@ -1,6 +1,8 @@
 #include "platform/console/key_decoder.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 
 #include "platform/console/keys.h"
 
@@ -69,6 +71,29 @@ std::optional<unsigned char> numberedKey(int n) {
     }
 }
 
+// The PC scan code of Alt held with the key that gives `byte`, a printable
+// ASCII character; a shifted character counts as its key (US layout).
+unsigned char altScanCode(unsigned char byte) {
+    using namespace keys::scan;
+    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static constexpr unsigned char rowStarts[] = {altQ, altA, altZ};
+    static constexpr std::string_view shifted = "!@#$%^&*()_+{}:\"~|<>?";
+    static constexpr std::string_view plain = "1234567890-=[];'`\\,./";
+    static constexpr unsigned char plainCodes[] = {alt1, alt1 + 1, alt1 + 2, alt1 + 3, alt1 + 4, alt1 + 5,
+                                                   alt1 + 6, alt1 + 7, alt1 + 8, alt1 + 9, altMinus, altEquals,
+                                                   26, 27, 39, 40, 41, 43, 51, 52, 53};
+    if (byte == ' ') return altSpace;
+    if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte - 'A' + 'a');
+    for (std::size_t r = 0; r < std::size(rows); ++r)
+        if (const auto at = rows[r].find(static_cast<char>(byte)); at != std::string_view::npos)
+            return static_cast<unsigned char>(rowStarts[r] + at);
+    if (const auto at = shifted.find(static_cast<char>(byte)); at != std::string_view::npos)
+        byte = static_cast<unsigned char>(plain[at]);
+    return plainCodes[plain.find(static_cast<char>(byte))];
+}
+
+bool isPrintable(unsigned char b) { return b >= 0x20 && b <= 0x7E; }
+
 }  // namespace
 
 void KeyDecoder::feed(unsigned char byte, Millis now) {
@@ -85,8 +110,12 @@ void KeyDecoder::feed(unsigned char byte, Millis now) {
             } else if (byte == 'O') {
                 state_ = State::Ss3;
                 params_.clear();
+            } else if (source_ == Source::Terminal && isPrintable(byte)) {
+                // In the same burst as its Escape: Alt and that key.
+                emitExtended(altScanCode(byte));
+                state_ = State::Ground;
             } else {
-                // Escape and then another key (Alt+key, or two keys typed).
+                // Escape and then another key.
                 emit(keys::character(keys::escape));
                 state_ = State::Ground;
                 ground(byte);

@@ -12,9 +12,12 @@
 //   and the PC scan code. Every sequence is taken whole, known or not; one
 //   that is not known gives nothing, so its letters never act as keys.
 // - From a terminal, an Escape byte is a key of its own once no further
-//   byte has followed within `escapeTimeout`. From a pipe there is no time:
-//   Escape followed by "[" or "O" starts a sequence, Escape followed by any
-//   other byte, or by the end of the input, is the Escape key.
+//   byte has followed within `escapeTimeout`. A printable byte within that
+//   time (other than the "[" and "O" that open sequences) makes Alt and
+//   that key: 0 and its PC scan code, so it never acts as Escape. From a
+//   pipe there is no time: Escape followed by "[" or "O" starts a sequence,
+//   Escape followed by any other byte, or by the end of the input, is the
+//   Escape key.
 // - Ctrl+C (byte 3) is the operator break.
 #pragma once
 

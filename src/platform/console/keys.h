@@ -31,6 +31,13 @@ inline constexpr unsigned char down = 80;
 inline constexpr unsigned char pageDown = 81;
 inline constexpr unsigned char insert = 82;
 inline constexpr unsigned char del = 83;
+inline constexpr unsigned char altQ = 16;  // Alt+Q to Alt+P are 16 to 25
+inline constexpr unsigned char altA = 30;  // Alt+A to Alt+L are 30 to 38
+inline constexpr unsigned char altZ = 44;  // Alt+Z to Alt+M are 44 to 50
+inline constexpr unsigned char altSpace = 57;
+inline constexpr unsigned char alt1 = 120;  // Alt+1 to Alt+0 are 120 to 129
+inline constexpr unsigned char altMinus = 130;
+inline constexpr unsigned char altEquals = 131;
 inline constexpr unsigned char f11 = 133;
 inline constexpr unsigned char f12 = 134;
 }  // namespace scan

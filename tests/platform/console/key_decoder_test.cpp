@@ -27,6 +27,13 @@ DecodedKey ext(unsigned char code) { return {keys::extended(code), false}; }
 const DecodedKey brk{Text{}, true};
 const DecodedKey escKey = ch(27);
 
+// Each key with an Escape in front, as a terminal sends Alt and the key.
+std::string alt(std::string_view keys) {
+    std::string bytes;
+    for (const char c : keys) bytes += {'\x1b', c};
+    return bytes;
+}
+
 // All bytes at once, then time and the input's end settle what is left.
 std::vector<DecodedKey> decode(std::string_view bytes, Source source) {
     KeyDecoder decoder(source);
@@ -60,7 +67,14 @@ TEST(KeyDecoder, TerminalBytes) {
         {"Ctrl+Space gives nothing", std::string(1, '\0'), {}},
         {"a lone Escape", "\x1b", {escKey}},
         {"two Escapes", "\x1b\x1b", {escKey, escKey}},
-        {"Escape and a letter (Alt+x)", "\x1bx", {escKey, ch('x')}},
+        {"Alt with letters of each row, either case", alt("xJqpalzm"),
+         {ext(45), ext(36), ext(16), ext(25), ext(30), ext(38), ext(44), ext(50)}},
+        {"Alt with digits and their shifted signs", alt("10!)-=+"),
+         {ext(120), ext(129), ext(120), ext(129), ext(130), ext(131), ext(131)}},
+        {"Alt with punctuation and the space bar", alt(",./?;]`\\ "),
+         {ext(51), ext(52), ext(53), ext(53), ext(39), ext(27), ext(41), ext(43), ext(57)}},
+        {"Escape before a key that is not printable stays Escape", "\x1b\r\x1b\x7f\x1bä",
+         {escKey, ch(13), escKey, ch(8), escKey, ch(0x84)}},
         {"arrows, CSI", "\x1b[A\x1b[B\x1b[C\x1b[D", {ext(scan::up), ext(scan::down), ext(scan::right), ext(scan::left)}},
         {"arrows, SS3", "\x1bOA\x1bOB\x1bOC\x1bOD", {ext(scan::up), ext(scan::down), ext(scan::right), ext(scan::left)}},
         {"arrows with modifiers", "\x1b[1;5A\x1b[1;2D", {ext(scan::up), ext(scan::left)}},
@@ -130,6 +144,15 @@ TEST(KeyDecoder, LoneEscapeWaitsForItsTimeout) {
     d.feed('[', 6050);
     EXPECT_EQ(d.take(), escKey);
     EXPECT_EQ(d.take(), ch('['));
+
+    // So is a letter: only in the same burst is it Alt and the letter.
+    d.feed(0x1b, 7000);
+    d.feed('x', 7049);
+    EXPECT_EQ(d.take(), ext(45));
+    d.feed(0x1b, 8000);
+    d.feed('x', 8050);
+    EXPECT_EQ(d.take(), escKey);
+    EXPECT_EQ(d.take(), ch('x'));
 }
 
 TEST(KeyDecoder, PipedEscapeWaitsForTheNextByteNotForTime) {
