@@ -34,6 +34,8 @@ void selectFiles(Program& p) {
         Text answer;
         p.step([&] { answer = console.inputText("/ "_cp); });
         f.directory = answer.empty() ? current + "/" : answer;
+        // A directory typed the Unix way, without its final separator.
+        if (f.directory.back() != '/' && namesDirectory(p.files, f.directory)) f.directory += '/';
         p.step([&] { listDirectory(console, p.files, f.directory + Text("*.DAT"_cp)); });
         f.sourceName = nameOrEndOfRun(p, "Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') "_cp, ".DAT"_cp);
         f.targetName = nameOrEndOfRun(p, "Orbetadateinamen (Ziel, ohne .LOG; z.B.   '01079001') "_cp, ".LOG"_cp);

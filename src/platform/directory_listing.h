@@ -9,9 +9,14 @@ class Console;
 class FileTable;
 
 // Writes the entries matching `pattern` (a directory and a wildcard name,
-// resolved like the names of `files`) in cells of 18 columns, and the free
-// space, to the console. A directory that cannot be read, or one without a
+// resolved like the names of `files`) in cells of 18 columns, sorted by
+// name (the byte order of the code page 437 names), and the free space, to
+// the console. A directory that cannot be read, or one without a
 // matching entry, raises its error number after the first line end.
 void listDirectory(Console& console, FileTable& files, std::string_view pattern);
+
+// Whether `name`, resolved like the names of `files`, is an existing
+// directory (or a link to one).
+bool namesDirectory(const FileTable& files, std::string_view name);
 
 }  // namespace veldris

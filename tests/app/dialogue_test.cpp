@@ -131,6 +131,50 @@ TEST(FileNames, AMissingDirectoryIsPassedOverWithoutAMessage) {
     EXPECT_EQ(h.row(5), endLine);
 }
 
+TEST(FileNames, ADirectoryTypedWithoutItsSeparatorGetsIt) {
+    struct Row {
+        std::string name;
+        std::string answer;  // "@" stands for the working directory
+        std::string directory;
+        int status;          // a name that is no directory lists nothing and stops
+    };
+    const std::vector<Row> rows = {
+        {"a relative directory", "logs", "logs/", 0},
+        {"with the separator already", "logs/", "logs/", 0},
+        {"an absolute directory", "@/logs", "@/logs/", 0},
+        {"a link to a directory", "verweis", "verweis/", 0},
+        {"the current directory", ".", "./", 0},
+        {"a file is no directory", "OB960204.DAT", "OB960204.DAT", exitStatus::errorStop},
+        {"a missing directory stays as typed", "fehlt", "fehlt", exitStatus::errorStop},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunHarness h;
+        const auto resolved = [&](std::string text) {
+            if (text[0] == '@') text.replace(0, 1, h.files.currentDirectory());
+            return text;
+        };
+        std::filesystem::create_directory(h.dir / "logs");
+        std::filesystem::create_directory_symlink("logs", h.dir / "verweis");
+        std::filesystem::copy_file(testing::sourcePath("data/OB960204.DAT"), h.dir / "logs" / "OB960204.DAT");
+        h.copySample("OB960204.DAT");
+        h.keys.add("\r");
+        h.answer(resolved(row.answer));
+        h.answer("");  // no source: the run ends after the listing
+        EXPECT_EQ(h.run(""), row.status) << h.dump();
+        EXPECT_EQ(h.p.state.names.directory, resolved(row.directory));
+    }
+    // The listing of the directory itself, not of names beginning with it.
+    RunHarness h;
+    std::filesystem::create_directory(h.dir / "logs");
+    std::filesystem::copy_file(testing::sourcePath("data/OB960204.DAT"), h.dir / "logs" / "OB960204.DAT");
+    h.keys.add("\r");
+    h.answer("logs");
+    h.answer("");
+    EXPECT_EQ(h.run(""), 0);
+    EXPECT_EQ(h.row(3), "OB960204.DAT");
+}
+
 TEST(FileNames, AnEmptyTargetAnswerEndsTheRun) {
     RunHarness h;
     h.copySample("OB960204.DAT");

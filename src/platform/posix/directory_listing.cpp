@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -61,6 +62,7 @@ void listDirectory(Console& console, FileTable& files, std::string_view pattern)
     }
     ::closedir(d);
     if (entries.empty()) raiseError(err::fileNotFound);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
 
     const int width = console.screen().columns();
     for (const Entry& entry : entries) {
@@ -74,6 +76,11 @@ void listDirectory(Console& console, FileTable& files, std::string_view pattern)
     const float freeBytes = static_cast<float>(fs.f_bavail) * static_cast<float>(fs.f_frsize);
     console.printText(consoleNumberText(freeBytes) + Text("Bytes free"_cp));
     console.newLine();
+}
+
+bool namesDirectory(const FileTable& files, std::string_view name) {
+    struct stat st {};
+    return ::stat(files.hostPath(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace veldris

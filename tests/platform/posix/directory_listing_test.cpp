@@ -46,13 +46,6 @@ struct Listing {
     }
 };
 
-// The names of a directory in the order the host gives them.
-std::vector<std::string> hostOrder(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    return names;
-}
-
 void makeLogDirectory(const TempDir& dir) {
     for (const char* name : {"ob960204.dat", "OB960205.DAT", "TEST.DAT", "xy.dat", "contest.2024.dat",
                              "logbook2024.dat", ".hidden.dat", "notes.txt", "a.data", "README"})
@@ -73,9 +66,8 @@ TEST(DirectoryListing, LaysOutTheMatchingEntriesInCellsAndTheFreeSpace) {
         {"contest.2024.dat", "contest~.dat      "}, {"logbook2024.dat", "logbook~.dat      "},
         {"ARCHIV.DAT", "ARCHIV  .DAT<DIR> "},   {"link.dat", "link    .dat      "},
     };
-    std::vector<std::string> expected;
-    for (const std::string& name : hostOrder(dir.path()))
-        if (datCells.count(name)) expected.push_back(datCells.at(name));
+    std::vector<std::string> expected;  // sorted by name, as the map holds them
+    for (const auto& [name, cell] : datCells) expected.push_back(cell);
     ASSERT_EQ(expected.size(), 8u);
 
     const struct {
@@ -109,6 +101,23 @@ TEST(DirectoryListing, LaysOutTheMatchingEntriesInCellsAndTheFreeSpace) {
         EXPECT_EQ(l.screen.cursorRow(), 3 + entryRows);
         EXPECT_EQ(l.screen.cursorColumn(), 1);
     }
+}
+
+TEST(DirectoryListing, EntriesComeInTheByteOrderOfTheirCodePageNames) {
+    TempDir dir;
+    // Created out of order; in UTF-8 "Ärger" would come before "éclair",
+    // in code page 437 (0x8E, 0x82) it comes after it.
+    for (const char* name : {"Zebra.DAT", "Ärger.DAT", "apfel.DAT", "éclair.DAT", "ZEBRA0.DAT"})
+        writeFile(dir / name, "x");
+    fs::create_directory(dir / "MITTE.DAT");
+    Listing l;
+    FileTable files(dir.path().string());
+    listDirectory(l.console, files, "*.DAT");
+    const std::vector<std::string> expected = {
+        "MITTE   .DAT<DIR> ", "ZEBRA0  .DAT      ", "Zebra   .DAT      ",
+        "apfel   .DAT      ", "\x82" "clair  .DAT      ", "\x8E" "rger   .DAT      ",
+    };
+    EXPECT_EQ(l.cells(2, 3), expected);
 }
 
 TEST(DirectoryListing, PatternEndingInASeparatorListsEverything) {
