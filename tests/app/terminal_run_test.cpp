@@ -110,6 +110,43 @@ TEST(TerminalRun, AltKeysAreIgnoredWhereOtherKeysWithoutACharacterAre) {
     EXPECT_EQ(readFile(r.dir / "04029603.LOG"), readFile(sourcePath("data/04029603.LOG")));
 }
 
+TEST(TerminalRun, ASmallTerminalGetsANoticeUntilItIsLargeEnough) {
+    TempDir dir;
+    fs::copy_file(sourcePath("data/OB960204.DAT"), dir / "OB960204.DAT");
+    PtyScreen pty({VELDRIS_BINARY}, PtyOptions{.rows = 20, .columns = 70, .workDir = dir.path().string(), .environment = {}});
+    ASSERT_TRUE(pty.waitForText("VELDRIS braucht 80x25 Zeichen, das Fenster hat 70x20.")) << pty.text();
+    EXPECT_EQ(trimmed(pty.row(2)), "Bitte das Fenster vergrößern, dann geht es weiter.");
+    pty.send("\r");  // typed while the notice shows: kept for the help screen
+    pty.resize(22, 79);
+    ASSERT_TRUE(pty.waitForText("das Fenster hat 79x22.")) << pty.text();
+    pty.resize(25, 80);
+    ASSERT_TRUE(pty.waitForText("Pfad angeben z.B.:")) << pty.text();
+    EXPECT_EQ(pty.text().find("VELDRIS braucht"), std::string::npos);
+
+    // Smaller again in the middle of the dialogue, then larger than needed.
+    pty.resize(24, 100);
+    ASSERT_TRUE(pty.waitForText("das Fenster hat 100x24.")) << pty.text();
+    pty.resize(30, 100);
+    ASSERT_TRUE(pty.waitForText("Pfad angeben z.B.:")) << pty.text();
+    pty.send("\x1b");
+    pty.send("\r");  // Escape clears the empty line, Enter takes the directory
+    ASSERT_TRUE(pty.waitForText("Bytes free")) << pty.text();
+    EXPECT_EQ(trimmed(pty.row(3)), "OB960204.DAT");
+    pty.send("\r");
+    EXPECT_EQ(pty.waitExit(), 0) << pty.text();
+}
+
+TEST(TerminalRun, AStopWhileTheSmallTerminalNoticeShows) {
+    PtyScreen pty({VELDRIS_BINARY}, PtyOptions{.rows = 20, .columns = 70, .workDir = {}, .environment = {}});
+    ASSERT_TRUE(pty.waitForText("das Fenster hat 70x20.")) << pty.text();
+    pty.send("\x03");
+    EXPECT_EQ(pty.waitExit(), 130);
+    EXPECT_EQ(trimmed(pty.row(1)), "VELDRIS braucht 80x25 Zeichen, das Fenster hat 70x20.");
+    EXPECT_EQ(pty.cursor(), std::make_pair(3, 1));
+    EXPECT_TRUE(pty.mode().c_lflag & ICANON);
+    EXPECT_TRUE(pty.mode().c_lflag & ECHO);
+}
+
 TEST(TerminalRun, CommandLineNamesWithFourBlanksBetween) {
     // Empty arguments join to the blanks a DOS command line would carry.
     ProgramRun r({"OB960204.DAT", "", "", "", "04029603.LOG  "});

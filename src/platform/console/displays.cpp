@@ -1,5 +1,7 @@
 #include "platform/console/displays.h"
 
+#include <string>
+
 #include "platform/console/screen_model.h"
 #include "platform/console/terminal_output.h"
 #include "platform/stop.h"
@@ -14,8 +16,37 @@ constexpr int fallbackRows = 25;
 constexpr int fallbackColumns = 80;
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(TerminalOutput& terminal, const ScreenModel& model, std::function<void()> service)
-    : terminal_(terminal), model_(model), service_(std::move(service)) {}
+TerminalDisplay::TerminalDisplay(TerminalOutput& terminal, const ScreenModel& model, std::function<void()> service,
+                                 std::function<void()> waitForSignal)
+    : terminal_(terminal), model_(model), service_(std::move(service)), waitForSignal_(std::move(waitForSignal)) {}
+
+bool TerminalDisplay::hasRoom(int rows, int columns) const {
+    return !waitForSignal_ || (rows >= ScreenModel::defaultRows && columns >= ScreenModel::defaultColumns);
+}
+
+void TerminalDisplay::waitForRoom() {
+    waitingForRoom_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{waitingForRoom_};
+    for (;;) {
+        int rows = fallbackRows;
+        int columns = fallbackColumns;
+        terminal_.size(rows, columns);
+        if (hasRoom(rows, columns)) return;
+        // Shown anew after every signal: a resume may have painted over it.
+        std::string notice = "\x1b[0m\x1b[?7h\x1b[H\x1b[2J";
+        const auto size = [](int c, int r) { return std::to_string(c) + "x" + std::to_string(r); };
+        notice += "VELDRIS braucht " + size(ScreenModel::defaultColumns, ScreenModel::defaultRows) +
+                  " Zeichen, das Fenster hat " + size(columns, rows) + ".\r\n";
+        notice += cp437::toUtf8("Bitte das Fenster vergrößern, dann geht es weiter."_cp);
+        if (!terminal_.write(notice)) throw ProgramStop{exitStatus::hangup};
+        painter_.invalidate();
+        waitForSignal_();
+        if (service_) service_();  // a stop, a suspend; a repaint waits for this loop
+    }
+}
 
 void TerminalDisplay::update() {
     if (service_) service_();
@@ -28,6 +59,8 @@ void TerminalDisplay::update() {
 void TerminalDisplay::flush() { paint(); }
 
 void TerminalDisplay::paint() {
+    if (waitingForRoom_) return;  // the screen is painted once the wait is over
+    waitForRoom();
     int rows = fallbackRows;
     int columns = fallbackColumns;
     terminal_.size(rows, columns);
@@ -46,12 +79,14 @@ void TerminalDisplay::release() noexcept {
     int rows = fallbackRows;
     int columns = fallbackColumns;
     terminal_.size(rows, columns);
-    std::string bytes;
-    try {
-        bytes = painter_.paint(model_, rows, columns);
-        bytes += painter_.release(model_, rows);
-    } catch (...) {
-        bytes = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
+    // A notice on a small terminal stays as it is, below it the prompt.
+    std::string bytes = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
+    if (hasRoom(rows, columns)) {
+        try {
+            bytes = painter_.paint(model_, rows, columns) + painter_.release(model_, rows);
+        } catch (...) {
+            // the plain restore above
+        }
     }
     terminal_.write(bytes);
 }

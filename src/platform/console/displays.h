@@ -18,13 +18,20 @@ class TerminalOutput;
 
 // Paints the model at most `framesPerSecond` times a second, and always on
 // flush. `service` acts on noted signals; it runs at every update.
+//
+// A terminal smaller than the usual screen (80x25) gets a notice naming
+// both sizes instead, and the program waits, in `waitForSignal`, until the
+// terminal has grown; then the screen is painted and the run goes on. Keys
+// typed meanwhile stay unread until then.
 class TerminalDisplay : public Display {
 public:
     static constexpr int framesPerSecond = 50;
 
     // A terminal that is gone (its output fails) stops the program with
-    // exitStatus::hangup.
-    TerminalDisplay(TerminalOutput& terminal, const ScreenModel& model, std::function<void()> service);
+    // exitStatus::hangup. `waitForSignal` blocks until a signal is noted
+    // (a resize among them); without it a small terminal shows what fits.
+    TerminalDisplay(TerminalOutput& terminal, const ScreenModel& model, std::function<void()> service,
+                    std::function<void()> waitForSignal = nullptr);
 
     void update() override;
     void flush() override;
@@ -38,10 +45,15 @@ public:
 
 private:
     void paint();
+    // Shows the notice and waits while the terminal is too small.
+    void waitForRoom();
+    bool hasRoom(int rows, int columns) const;
 
     TerminalOutput& terminal_;
     const ScreenModel& model_;
     std::function<void()> service_;
+    std::function<void()> waitForSignal_;
+    bool waitingForRoom_ = false;
     ScreenPainter painter_;
     std::chrono::steady_clock::time_point lastFrame_{};
     std::size_t paintedGeneration_ = static_cast<std::size_t>(-1);

@@ -1,6 +1,7 @@
 #include "platform/posix/host_console.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,7 +52,13 @@ HostConsole::HostConsole(int inputFd, int outputFd, bool showOnly) {
     try {
         if (!hostsignals::install() || !terminal_->enterRaw()) throw ProgramStop{exitStatus::startFailure};
         const auto service = [this] { serviceSignals(); };
-        if (paintFd >= 0) painted_ = std::make_unique<TerminalDisplay>(*terminal_, *screen_, service);
+        // Keys are not read meanwhile: they wait in the terminal's queue.
+        const auto waitForSignal = [] {
+            pollfd wake{hostsignals::wakeDescriptor(), POLLIN, 0};
+            ::poll(&wake, 1, -1);
+            hostsignals::drainWake();
+        };
+        if (paintFd >= 0) painted_ = std::make_unique<TerminalDisplay>(*terminal_, *screen_, service, waitForSignal);
         if (paintFd != outputFd) {
             using Reader = TranscriptDisplay::Reader;
             const Reader reader = outputIsTerminal ? Reader::Terminal : paintFd >= 0 ? Reader::Keeper : Reader::Program;
@@ -68,10 +75,15 @@ HostConsole::HostConsole(int inputFd, int outputFd, bool showOnly) {
                                              hostsignals::wakeDescriptor(), service);
         }
         console_ = std::make_unique<Console>(*screen_, *keys_, display_);
-        display_->flush();  // a terminal now shows the (blank) model
     } catch (const ProgramStop&) {
         releaseTerminal();
         throw ProgramStop{exitStatus::startFailure};
+    }
+    try {
+        display_->flush();  // a terminal now shows the (blank) model, once it is large enough
+    } catch (const ProgramStop&) {
+        close();  // a stop while waiting for a larger terminal
+        throw;
     }
 }
 
