@@ -34,6 +34,7 @@ int runProgram(int argc, char** argv) {
         HostConsole host(0, 1, started.runMode == RunMode::HelpRequest);
         FileTable files;
         Program program(host.console(), files);
+        files.beforeWaiting([&program] { program.console.flush(); });
         try {
             runMainSequence(program, commandText);
             program.console.flush();

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,7 +23,8 @@ class InputFile {
 public:
     static constexpr std::size_t bufferSize = 64 * 1024;
 
-    explicit InputFile(int descriptor);
+    // `beforeWaiting` (may be empty) runs before a read that has to wait.
+    InputFile(int descriptor, const std::function<void()>& beforeWaiting);
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
@@ -48,6 +50,7 @@ private:
     bool refill();
 
     int descriptor_;
+    const std::function<void()>& beforeWaiting_;
     std::unique_ptr<char[]> buffer_;
     std::size_t position_ = 0;
     std::size_t end_ = 0;
@@ -80,6 +83,11 @@ public:
     // The host path (UTF-8) of a CP437 name; "" is the working directory.
     std::string hostPath(std::string_view name) const;
 
+    // Runs when a read of an input file has had to wait a moment for its
+    // data (a pipe or FIFO whose writer is slow), before it waits on: the
+    // screen is shown meanwhile.
+    void beforeWaiting(std::function<void()> action) { beforeWaiting_ = std::move(action); }
+
 private:
     enum class Mode { Free, Input, Output };
     struct Slot {
@@ -95,6 +103,7 @@ private:
     void flushPending(Slot& slot);
 
     std::string workDir_;
+    std::function<void()> beforeWaiting_;
     std::array<Slot, maxFileNumber + 1> slots_;
 };
 

@@ -3,7 +3,10 @@
 // screen to the end line, and the early ends of the dialogue.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -405,6 +408,31 @@ TEST(TerminalRun, AStopInTheMiddleOfTheLogLeavesWholeLinesAndASaneTerminal) {
         EXPECT_TRUE(mode.c_lflag & ECHO);
         EXPECT_GT(pty.output().rfind("\x1b[?25h"), pty.output().rfind("\x1b[?25l")) << "cursor left hidden";
     }
+}
+
+TEST(TerminalRun, TheScreenIsShownWhileTheDataFileIsSlowToArrive) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "SLOW.DAT").c_str(), 0600), 0);
+    // Held open for writing from the start, so the program never sees an
+    // early end; the data comes when the test gives it.
+    const int writer = open((dir / "SLOW.DAT").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const std::string data = bigContest(3);
+    const std::size_t header = data.find("\r\n", data.find("\r\n") + 2) + 2;
+    ASSERT_EQ(write(writer, data.data(), header), static_cast<ssize_t>(header));
+
+    PtyScreen pty({VELDRIS_BINARY, "SLOW.DAT", "SLOW.LOG"}, PtyOptions{.workDir = dir.path().string(), .environment = {}});
+    pty.send("\r3\r\rn\r");  // every answer typed ahead
+    // The two header lines are read; the third read waits for data, and the
+    // screen shows the work so far meanwhile.
+    EXPECT_TRUE(pty.waitForText("QRX...")) << pty.text();
+    EXPECT_EQ(trimmed(pty.row(1)), "Gelesen wird von    SLOW.DAT");
+
+    const std::string rest = data.substr(header);
+    ASSERT_EQ(write(writer, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+    close(writer);
+    ASSERT_EQ(pty.waitExit(), 0) << pty.text();
+    EXPECT_NE(readFile(dir / "SLOW.LOG").find("QQ9YHI"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::size_t pendingLimit = 64 * 1024;
+constexpr int waitBeforeShowingMs = 20;
 
 bool isDirectory(const std::string& path) {
     struct stat st {};
@@ -60,10 +62,17 @@ int openNonBlocking(const std::string& path, int flags) {
 
 }  // namespace
 
-InputFile::InputFile(int descriptor) : descriptor_(descriptor), buffer_(new char[bufferSize]) {}
+InputFile::InputFile(int descriptor, const std::function<void()>& beforeWaiting)
+    : descriptor_(descriptor), beforeWaiting_(beforeWaiting), buffer_(new char[bufferSize]) {}
 
 bool InputFile::refill() {
     if (atEnd_) return false;
+    if (beforeWaiting_) {
+        // A file is always ready; a pipe that stays empty for a frame's time
+        // lets the screen catch up before the read waits on.
+        pollfd ready{descriptor_, POLLIN, 0};
+        if (::poll(&ready, 1, waitBeforeShowingMs) == 0) beforeWaiting_();
+    }
     ssize_t n;
     do {
         n = ::read(descriptor_, buffer_.get(), bufferSize);
@@ -129,7 +138,7 @@ void FileTable::openInput(int number, std::string_view name) {
         ::close(fd);
         raiseError(number);
     }
-    slot.input = std::make_unique<InputFile>(fd);
+    slot.input = std::make_unique<InputFile>(fd, beforeWaiting_);
     slot.descriptor = fd;
     slot.mode = Mode::Input;
 }
