@@ -23,8 +23,9 @@ class InputFile {
 public:
     static constexpr std::size_t bufferSize = 64 * 1024;
 
-    // `beforeWaiting` (may be empty) runs before a read that has to wait.
-    InputFile(int descriptor, const std::function<void()>& beforeWaiting);
+    // `beforeWaiting` (if given and not empty) runs before a read that has
+    // to wait.
+    explicit InputFile(int descriptor, const std::function<void()>* beforeWaiting = nullptr);
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
@@ -50,7 +51,7 @@ private:
     bool refill();
 
     int descriptor_;
-    const std::function<void()>& beforeWaiting_;
+    const std::function<void()>* beforeWaiting_;
     std::unique_ptr<char[]> buffer_;
     std::size_t position_ = 0;
     std::size_t end_ = 0;

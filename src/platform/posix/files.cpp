@@ -62,16 +62,16 @@ int openNonBlocking(const std::string& path, int flags) {
 
 }  // namespace
 
-InputFile::InputFile(int descriptor, const std::function<void()>& beforeWaiting)
+InputFile::InputFile(int descriptor, const std::function<void()>* beforeWaiting)
     : descriptor_(descriptor), beforeWaiting_(beforeWaiting), buffer_(new char[bufferSize]) {}
 
 bool InputFile::refill() {
     if (atEnd_) return false;
-    if (beforeWaiting_) {
+    if (beforeWaiting_ && *beforeWaiting_) {
         // A file is always ready; a pipe that stays empty for a frame's time
         // lets the screen catch up before the read waits on.
         pollfd ready{descriptor_, POLLIN, 0};
-        if (::poll(&ready, 1, waitBeforeShowingMs) == 0) beforeWaiting_();
+        if (::poll(&ready, 1, waitBeforeShowingMs) == 0) (*beforeWaiting_)();
     }
     ssize_t n;
     do {
@@ -138,7 +138,7 @@ void FileTable::openInput(int number, std::string_view name) {
         ::close(fd);
         raiseError(number);
     }
-    slot.input = std::make_unique<InputFile>(fd, beforeWaiting_);
+    slot.input = std::make_unique<InputFile>(fd, &beforeWaiting_);
     slot.descriptor = fd;
     slot.mode = Mode::Input;
 }
