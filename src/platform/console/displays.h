@@ -114,16 +114,46 @@ class DisplayPair : public Display {
 public:
     DisplayPair(Display& first, Display& second) : first_(first), second_(second) {}
 
-    void textWritten(std::string_view bytes) override { first_.textWritten(bytes), second_.textWritten(bytes); }
-    void lineEnded() override { first_.lineEnded(), second_.lineEnded(); }
-    void screenCleared() override { first_.screenCleared(), second_.screenCleared(); }
-    void keyEchoed(std::string_view bytes) override { first_.keyEchoed(bytes), second_.keyEchoed(bytes); }
-    void byteErased() override { first_.byteErased(), second_.byteErased(); }
-    void update() override { first_.update(), second_.update(); }
-    void flush() override { first_.flush(), second_.flush(); }
-    void repaint() override { first_.repaint(), second_.repaint(); }
-    void suspend() noexcept override { first_.suspend(), second_.suspend(); }
-    void release() noexcept override { first_.release(), second_.release(); }
+    void textWritten(std::string_view bytes) override {
+        first_.textWritten(bytes);
+        second_.textWritten(bytes);
+    }
+    void lineEnded() override {
+        first_.lineEnded();
+        second_.lineEnded();
+    }
+    void screenCleared() override {
+        first_.screenCleared();
+        second_.screenCleared();
+    }
+    void keyEchoed(std::string_view bytes) override {
+        first_.keyEchoed(bytes);
+        second_.keyEchoed(bytes);
+    }
+    void byteErased() override {
+        first_.byteErased();
+        second_.byteErased();
+    }
+    void update() override {
+        first_.update();
+        second_.update();
+    }
+    void flush() override {
+        first_.flush();
+        second_.flush();
+    }
+    void repaint() override {
+        first_.repaint();
+        second_.repaint();
+    }
+    void suspend() noexcept override {
+        first_.suspend();
+        second_.suspend();
+    }
+    void release() noexcept override {
+        first_.release();
+        second_.release();
+    }
 
 private:
     Display& first_;
