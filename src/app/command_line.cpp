@@ -1,24 +1,31 @@
 #include "app/command_line.h"
 
-#include "text/strings.h"
-
 namespace veldris {
 
-void parseCommandLine(std::string_view commandText, ProgramState& state) {
-    if (commandText.empty()) {
+void parseCommandLine(const std::vector<CommandArgument>& arguments, ProgramState& state) {
+    bool onlyBlanks = true;
+    for (const CommandArgument& a : arguments)
+        if (a.text.find_first_not_of(' ') != Text::npos) onlyBlanks = false;
+    if (onlyBlanks) {
         state.runMode = RunMode::Interactive;
         return;
     }
-    if (commandText == "-h" || commandText == "-?" || commandText == "-H") {
+    const Text& first = arguments.front().text;
+    if (arguments.size() == 1 && (first == "-h" || first == "-?" || first == "-H")) {
         state.runMode = RunMode::HelpRequest;
         return;
     }
     state.runMode = RunMode::CommandLine;
-    const std::size_t blank = commandText.find(' ');
-    state.names.sourceName = Text(commandText.substr(0, blank));
-    state.names.targetName = blank == std::string_view::npos
-                                 ? Text()
-                                 : trimLeading(commandText.substr(blank), " ");
+    state.names.sourceName = first;
+    state.names.targetName.clear();
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (i > 1) state.names.targetName += ' ';
+        state.names.targetName += arguments[i].text;
+    }
+    state.commandLineFault = CommandLineFault::None;
+    if (arguments.size() != 2) state.commandLineFault = CommandLineFault::ArgumentCount;
+    for (const CommandArgument& a : arguments)
+        if (!a.inCodePage) state.commandLineFault = CommandLineFault::NotInCodePage;
 }
 
 }  // namespace veldris

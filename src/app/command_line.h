@@ -2,20 +2,25 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "control/state.h"
+#include "platform/command_text.h"
 
 namespace veldris {
 
-// Sets runMode and, for names on the command line, sourceName and targetName.
-// Writes nothing to the screen.
-void parseCommandLine(std::string_view commandText, ProgramState& state);
+// Sets runMode and, for names on the command line, sourceName, targetName
+// and commandLineFault. No argument (or only empty or blank ones) is the
+// interactive mode, one argument "-h", "-?" or "-H" the help request; any
+// other arguments are names, the first the source, the second the target
+// (further ones are shown with the target, joined by blanks, and make the
+// names invalid). Writes nothing to the screen.
+void parseCommandLine(const std::vector<CommandArgument>& arguments, ProgramState& state);
 
 // The two requests answered on standard output before any console is set
-// up: the command text exactly "--version" or "--help".
+// up: one argument, exactly "--version" or "--help".
 enum class InfoRequest { None, Version, Usage };
-InfoRequest infoRequest(std::string_view commandText);
+InfoRequest infoRequest(const std::vector<CommandArgument>& arguments);
 
 // What the program writes for such a request (plain text, one line end at
 // the end of every line).

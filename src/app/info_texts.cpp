@@ -29,16 +29,17 @@ constexpr std::string_view usageText =
     "keys from a terminal the screen is drawn on the terminal meanwhile.\n"
     "\n"
     "Exit status: 0 normal end (also Escape or an empty name), 1 stopped with a\n"
-    "message, 2 console not usable, 129 hangup or output gone, 130 Ctrl+C or the\n"
-    "piped keys ran out, 143 terminated.\n"
+    "message, 2 console not usable, 64 names that cannot be used, 129 hangup or\n"
+    "output gone, 130 Ctrl+C or the piped keys ran out, 143 terminated.\n"
     "\n"
     "The whole dialogue, the log format and the messages: man veldris\n";
 
 }  // namespace
 
-InfoRequest infoRequest(std::string_view commandText) {
-    if (commandText == "--version") return InfoRequest::Version;
-    if (commandText == "--help") return InfoRequest::Usage;
+InfoRequest infoRequest(const std::vector<CommandArgument>& arguments) {
+    if (arguments.size() != 1) return InfoRequest::None;
+    if (arguments.front().text == "--version") return InfoRequest::Version;
+    if (arguments.front().text == "--help") return InfoRequest::Usage;
     return InfoRequest::None;
 }
 

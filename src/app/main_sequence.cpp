@@ -4,6 +4,7 @@
 #include "app/dialogue.h"
 #include "convert/field_splitter.h"
 #include "logwriter/page_writer.h"
+#include "text/dos_names.h"
 #include "text/strings.h"
 
 namespace veldris {
@@ -19,33 +20,53 @@ void writeEndLine(Program& p) {
 
 }  // namespace
 
-void runMainSequence(Program& p, std::string_view commandText) {
+int runMainSequence(Program& p, const std::vector<CommandArgument>& arguments) {
     p.state = ProgramState{};  // the start-up values
+    int status = exitStatus::normal;
     try {
-        parseCommandLine(commandText, p.state);
+        parseCommandLine(arguments, p.state);
         showHelpAndWait(p);
         p.console.clearScreen();
         if (p.state.runMode == RunMode::HelpRequest) p.endOfRun();
         selectFiles(p);
         askLogOptions(p);
         composeAndTestNames(p);
+        refuseNamesOfFilesThatMustStay(p);
         splitDataFile(p);
         writeClubLog(p);
-    } catch (const EndOfRunRequest&) {
+    } catch (const EndOfRunRequest& request) {
         // An early end of the dialogue: on to the end line.
+        status = request.exitStatus;
     }
     writeEndLine(p);
+    return status;
 }
 
 void composeAndTestNames(Program& p) {
     FileNames& f = p.state.names;
     p.step([&] { f.sourceFile = join(f.directory, f.sourceName); });
     p.step([&] { f.targetFile = join(f.directory, f.targetName); });
-    if (textLength(f.sourceFile) < 2 || textLength(f.targetFile) < 2) {
+    const CommandLineFault fault = p.state.commandLineFault;
+    if (textLength(f.sourceFile) < 2 || textLength(f.targetFile) < 2 || fault == CommandLineFault::ArgumentCount) {
         p.console.printText(Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile +
                             Text(" nicht gültig!"_cp));
-        p.endOfRun();
+        p.endOfRun(exitStatus::usageError);
     }
+    if (fault == CommandLineFault::NotInCodePage) {
+        p.console.printText(Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile +
+                            Text(" nicht gültig: ? steht für ein Zeichen außerhalb von Codepage 437!"_cp));
+        p.endOfRun(exitStatus::usageError);
+    }
+}
+
+void refuseNamesOfFilesThatMustStay(Program& p) {
+    const FileNames& f = p.state.names;
+    const std::string_view target = f.targetFile;
+    if (target.size() >= 4 && sameNameIgnoringCase(target.substr(target.size() - 4), ".DAT"))
+        p.stopWithRefusal(Refusal::TargetIsDataFile);
+    if (p.files.sameFile(f.targetFile, f.sourceFile)) p.stopWithRefusal(Refusal::TargetIsSource);
+    if (p.files.sameFile(f.targetFile, intermediateFile)) p.stopWithRefusal(Refusal::TargetIsIntermediate);
+    if (p.files.sameFile(f.sourceFile, intermediateFile)) p.stopWithRefusal(Refusal::SourceIsIntermediate);
 }
 
 }  // namespace veldris

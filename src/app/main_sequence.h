@@ -2,19 +2,29 @@
 // the two conversion stages, and the end of run with the end line.
 #pragma once
 
-#include <string_view>
+#include <vector>
 
 #include "control/program.h"
+#include "platform/command_text.h"
 
 namespace veldris {
 
-// Runs the whole sequence for a command text. Returns after the end line;
-// an immediate stop (error trap, operator break) leaves as ProgramStop.
-void runMainSequence(Program& p, std::string_view commandText);
+// Runs the whole sequence for the command-line arguments. Returns after the
+// end line with the exit status: 0, or the usage error for names that
+// cannot be used; an immediate stop (error trap, operator break) leaves as
+// ProgramStop.
+int runMainSequence(Program& p, const std::vector<CommandArgument>& arguments);
 
-// Composes sourceFile and targetFile from the directory and the names; a name
-// shorter than 2 characters shows the invalid-names message and goes to the
-// end of run.
+// Composes sourceFile and targetFile from the directory and the names. A
+// name shorter than 2 characters, a number of names other than two, or a
+// name with a character outside code page 437 shows its message and goes to
+// the end of run with the usage error.
 void composeAndTestNames(Program& p);
+
+// Stops with a refusal, before anything is written, when the log would
+// replace a file that must stay: a target whose name ends in ".DAT", a
+// target that is the data file or the intermediate file, or a data file
+// that is the intermediate file.
+void refuseNamesOfFilesThatMustStay(Program& p);
 
 }  // namespace veldris

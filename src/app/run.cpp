@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/main_sequence.h"
@@ -24,19 +25,19 @@ int answerInfoRequest(InfoRequest request) {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
-    const Text commandText = readCommandText(argc, argv);
-    if (const InfoRequest request = infoRequest(commandText); request != InfoRequest::None)
+    const std::vector<CommandArgument> arguments = readCommandArguments(argc, argv);
+    if (const InfoRequest request = infoRequest(arguments); request != InfoRequest::None)
         return answerInfoRequest(request);
     int status = exitStatus::normal;
     try {
         ProgramState started;
-        parseCommandLine(commandText, started);
+        parseCommandLine(arguments, started);
         HostConsole host(0, 1, started.runMode == RunMode::HelpRequest);
         FileTable files;
         Program program(host.console(), files);
         files.beforeWaiting([&program] { program.console.flush(); });
         try {
-            runMainSequence(program, commandText);
+            status = runMainSequence(program, arguments);
             program.console.flush();
         } catch (const ProgramStop& stop) {
             status = stop.exitStatus;

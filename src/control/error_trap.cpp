@@ -23,6 +23,27 @@ void Program::stopWithWriteFailure(std::string_view fileName) {
     stopWithMessage(Text("Schreibfehler: Datei "_cp) + Text(fileName) + Text(" ist nicht vollständig geschrieben!"_cp));
 }
 
+void Program::stopWithReadFailure(std::string_view fileName) {
+    stopWithMessage(Text("Lesefehler: Datei "_cp) + Text(fileName) + Text(" ist nicht vollständig gelesen!"_cp));
+}
+
+void Program::stopWithRefusal(Refusal why) {
+    const FileNames& f = state.names;
+    const Text intermediate = Text("die Zwischendatei "_cp) + Text(intermediateFile) + "!";
+    switch (why) {
+    case Refusal::TargetIsDataFile:
+        stopWithMessage(Text("Zieldatei "_cp) + f.targetFile + Text(" nicht erlaubt: .DAT ist die Endung der Quelldateien!"_cp));
+    case Refusal::TargetIsSource:
+        stopWithMessage(Text("Zieldatei "_cp) + f.targetFile + Text(" nicht erlaubt: sie ist die Quelldatei "_cp) +
+                        f.sourceFile + "!");
+    case Refusal::TargetIsIntermediate:
+        stopWithMessage(Text("Zieldatei "_cp) + f.targetFile + Text(" nicht erlaubt: sie ist "_cp) + intermediate);
+    case Refusal::SourceIsIntermediate:
+        stopWithMessage(Text("Quelldatei "_cp) + f.sourceFile + Text(" nicht erlaubt: sie ist "_cp) + intermediate);
+    }
+    stopWithMessage(Text("Dateinamen nicht erlaubt!"_cp));
+}
+
 void Program::stopWithMessage(std::string_view message) {
     console.printText(Text(message));
     console.newLine();

@@ -20,8 +20,19 @@
 
 namespace veldris {
 
-// Thrown to go to the end of run (the end line); caught by the main sequence.
-struct EndOfRunRequest {};
+// Thrown to go to the end of run (the end line); caught by the main
+// sequence, which then exits with `exitStatus`.
+struct EndOfRunRequest {
+    int exitStatus = exitStatus::normal;
+};
+
+// Why the names of a run are refused before anything is written.
+enum class Refusal {
+    TargetIsDataFile,      // the target's name ends in ".DAT"
+    TargetIsSource,        // the target is the data file itself
+    TargetIsIntermediate,  // the target is the intermediate file
+    SourceIsIntermediate,  // the data file is the intermediate file
+};
 
 class Program {
 public:
@@ -72,14 +83,33 @@ public:
         }
     }
 
+    // A read step of an input file whose loss must not be passed over: the
+    // end of the input (62) goes to the trap as always, any other error
+    // shows the read-failure message naming `fileName` and stops.
+    template <class Action>
+    void readOrStop(std::string_view fileName, Action&& action) {
+        try {
+            std::forward<Action>(action)();
+        } catch (const Error& e) {
+            if (e.number == err::inputPastEnd) {
+                trap(e.number);
+                return;
+            }
+            stopWithReadFailure(fileName);
+        }
+    }
+
     // The error trap: 62 reports the end of the input and sets `endOfFile`,
     // 53 reports the missing file and stops, any other number is passed over.
     void trap(int errorNumber);
 
     [[noreturn]] void stopWithFileError();
     [[noreturn]] void stopWithWriteFailure(std::string_view fileName);
+    [[noreturn]] void stopWithReadFailure(std::string_view fileName);
+    // The message for the refused names of the run, and the stop.
+    [[noreturn]] void stopWithRefusal(Refusal why);
     [[noreturn]] void stopWithMessage(std::string_view message);
-    [[noreturn]] void endOfRun() { throw EndOfRunRequest{}; }
+    [[noreturn]] void endOfRun(int exitStatus = exitStatus::normal) { throw EndOfRunRequest{exitStatus}; }
 };
 
 }  // namespace veldris

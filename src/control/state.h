@@ -60,8 +60,17 @@ struct PageState {
     float totalKm = 0;
 };
 
+// Why the names from the command line cannot be used; found by the parse,
+// reported by the name test.
+enum class CommandLineFault {
+    None,
+    ArgumentCount,  // not exactly two names
+    NotInCodePage,  // a name holds a character that code page 437 lacks
+};
+
 struct ProgramState {
     RunMode runMode = RunMode::Interactive;
+    CommandLineFault commandLineFault = CommandLineFault::None;
     FileNames names;
     ConversionSettings settings;
     LogHeader header;

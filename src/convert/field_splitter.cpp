@@ -8,15 +8,32 @@ namespace veldris {
 
 namespace {
 
-constexpr int maxPasses = 200000;
 constexpr std::string_view semicolon = ";";
+
+// Whether the item reader would take the field as more or less than one
+// item: it holds a separator of the intermediate file, or it starts (after
+// blanks) with a double quote.
+bool needsQuotes(std::string_view field) {
+    if (field.find_first_of(",\r\n") != std::string_view::npos) return true;
+    const std::size_t first = field.find_first_not_of(' ');
+    return first != std::string_view::npos && field[first] == '"';
+}
 
 }  // namespace
 
 void appendJoinedFields(const FieldTable& table, Text& line) {
     for (int k = 1; k <= table.fieldCount; ++k) {
         if (k > 1) line += ',';
-        line += table.fields[static_cast<std::size_t>(k)];
+        const Text& field = table.fields[static_cast<std::size_t>(k)];
+        if (!needsQuotes(field)) {
+            line += field;
+            continue;
+        }
+        // A quoted item ends at the next double quote, so the field's own go.
+        line += '"';
+        for (const char c : field)
+            if (c != '"') line += c;
+        line += '"';
     }
 }
 
@@ -50,21 +67,22 @@ void splitLine(std::string_view lineText, FieldTable& table) {
 }
 
 void splitDataFile(Program& p) {
+    const Text& sourceFile = p.state.names.sourceFile;
     Text lineText;
     Text written;  // reused from line to line
     FieldTable table;
 
-    // A data file that cannot be read would otherwise run the loop to its
-    // bound on an empty line text; stop before the intermediate file is
-    // touched.
-    p.stepOrStopWithFileError([&] { p.files.openInput(fileNumber::source, p.state.names.sourceFile); });
-    // Without a fresh intermediate file, stage 2 would read an earlier run's.
+    // A data file that cannot be read would otherwise run the loop on an
+    // empty line text; stop before the intermediate file is touched.
+    p.stepOrStopWithFileError([&] { p.files.openInput(fileNumber::source, sourceFile); });
+    // A new file for this run, never an earlier run's or another's; stage 2
+    // reads it back from this file number.
     p.stepOrStop(Text("Zwischendatei "_cp) + Text(intermediateFile) + Text(" nicht generierbar!"_cp),
-                 [&] { p.files.openOutput(fileNumber::intermediate, intermediateFile); });
+                 [&] { p.files.openFresh(fileNumber::intermediate, intermediateFile); });
     p.console.printText("QRX");
-    for (int pass = 1; pass <= maxPasses; ++pass) {
+    for (;;) {
         p.console.printText(".");
-        p.step([&] { lineText = readTextItem(p.files.input(fileNumber::source)); });
+        p.readOrStop(sourceFile, [&] { lineText = readLineText(p.files.input(fileNumber::source)); });
         if (p.state.endOfFile == 1) break;
         p.step([&] { splitLine(lineText, table); });
         p.writeOrStop(intermediateFile, [&] {
@@ -75,7 +93,8 @@ void splitDataFile(Program& p) {
         });
     }
     p.console.newLine();
-    p.writeOrStop(intermediateFile, [&] { p.files.closeFile(fileNumber::intermediate); });
+    // A data file rewritten while it was read gives no log of half of it.
+    p.readOrStop(sourceFile, [&] { p.files.checkSizeUnchanged(fileNumber::source); });
     p.step([&] { p.files.closeFile(fileNumber::source); });
 }
 

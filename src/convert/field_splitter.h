@@ -1,5 +1,5 @@
-// Stage 1 of the conversion: the contest data file, read text item by text
-// item, becomes the intermediate file "tmp.$$$", each line text cut at its
+// Stage 1 of the conversion: the contest data file, read line text by line
+// text, becomes the intermediate file "tmp.$$$", each line text cut at its
 // semicolons and written with its fields joined by commas.
 #pragma once
 
@@ -26,10 +26,17 @@ void splitLine(std::string_view lineText, FieldTable& table);
 
 // Appends the line of the intermediate file for the split line text to
 // `line`: the fields 1 to `fieldCount` joined by ",", without the line end.
+// A field that holds a comma, CR or LF, or whose first byte other than a
+// blank is a double quote, is written quoted (a double quote, its text
+// without its own double quotes, a double quote), so that it is read back
+// as exactly one item; every other field is written as it is.
 void appendJoinedFields(const FieldTable& table, Text& line);
 
-// The whole stage: sourceFile as the source file into the intermediate
-// file, with "QRX" and one "." per pass on the console.
+// The whole stage: sourceFile as the source file, line text by line text,
+// into the intermediate file, with "QRX" and one "." per pass on the
+// console. The intermediate file stays open as file 3, written, for the log
+// writer to read back. A read error, or a data file whose size changed
+// while it was read, stops with the read-failure message.
 void splitDataFile(Program& p);
 
 }  // namespace veldris

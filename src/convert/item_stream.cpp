@@ -56,20 +56,48 @@ void append(Text& text, std::string_view bytes) {
     text.append(bytes.substr(0, maxItemText - text.size()));
 }
 
-Text readQuoted(InputFile& f) {
+// After a quoted line text: blanks, TABs and quotes are passed over, then
+// one comma or one line end (CR LF, a lone CR or a lone LF) ends it.
+void lineTerminatorStep(InputFile& f) {
+    for (;;) {
+        const int c = f.peek();
+        if (c == ' ' || c == tab || c == quote) {
+            f.skip();
+        } else if (c == ',' || c == lineFeed) {
+            f.skip();
+            return;
+        } else if (c == carriageReturn) {
+            f.skip();
+            if (f.peek() == lineFeed) f.skip();
+            return;
+        } else {
+            return;
+        }
+    }
+}
+
+// The text up to the next double quote; the read position is left at that
+// quote, or at the end of the file when none comes.
+Text readUpToQuote(InputFile& f, std::size_t limit) {
     Text text;
     for (;;) {
         const std::string_view chunk = f.buffered();
         if (chunk.empty()) return text;  // no closing quote: the item ends with the file
         const std::size_t end = chunk.find('"');
-        append(text, chunk.substr(0, end));
+        const std::string_view part = chunk.substr(0, end);
+        if (text.size() < limit) text.append(part.substr(0, limit - text.size()));
         if (end != std::string_view::npos) {
-            f.consume(end);  // the closing quote is the terminator step's first byte
-            terminatorStep(f);
+            f.consume(end);
             return text;
         }
         f.consume(chunk.size());
     }
+}
+
+Text readQuoted(InputFile& f) {
+    Text text = readUpToQuote(f, maxItemText);
+    terminatorStep(f);  // from the closing quote on
+    return text;
 }
 
 Text readPlain(InputFile& f) {
@@ -108,6 +136,12 @@ Text readTextItem(InputFile& file) {
 
 float readNumberItem(InputFile& file) {
     startItem(file);
+    if (file.peek() == quote) {
+        file.skip();
+        const Text text = readUpToQuote(file, maxNumberItem);
+        terminatorStep(file);
+        return textToNumber(text);
+    }
     Text text;
     for (;;) {
         const int c = file.peek();
@@ -125,6 +159,35 @@ float readNumberItem(InputFile& file) {
         }
     }
     return textToNumber(text);
+}
+
+Text readLineText(InputFile& file) {
+    startItem(file);
+    if (file.peek() == quote) {
+        file.skip();
+        Text text = readUpToQuote(file, maxItemText);
+        lineTerminatorStep(file);
+        return text;
+    }
+    Text text;
+    for (;;) {
+        const std::string_view chunk = file.buffered();
+        if (chunk.empty()) return text;
+        std::size_t i = 0;
+        for (; i < chunk.size(); ++i) {
+            const int c = static_cast<unsigned char>(chunk[i]);
+            if (c == carriageReturn || c == lineFeed || c == ctrlZ || c == tab) break;
+        }
+        append(text, chunk.substr(0, i));
+        file.consume(i);
+        if (i == chunk.size()) continue;
+        const int c = static_cast<unsigned char>(chunk[i]);
+        if (c == ctrlZ) return text;  // it stays for the next read
+        file.skip();
+        if (c == tab) continue;
+        if (c == carriageReturn && file.peek() == lineFeed) file.skip();
+        return text;
+    }
 }
 
 }  // namespace veldris

@@ -21,7 +21,16 @@ inline constexpr std::size_t maxItemText = static_cast<std::size_t>(maxTextLengt
 Text readTextItem(InputFile& file);
 
 // One number item: up to a comma, blank, CR, 0x1A, the end of the file or
-// 255 bytes, TAB and LF dropped; its value is textToNumber of its text.
+// 255 bytes, TAB and LF dropped; or quoted, up to the next double quote, as
+// the field splitter writes a field that holds a comma. Its value is
+// textToNumber of its text.
 float readNumberItem(InputFile& file);
+
+// One line text of a contest data file, where only ";" separates fields and
+// a comma is text: blanks before it skipped; plain up to a line end (CR LF,
+// a lone CR or a lone LF), a 0x1A or the end of the file, TAB dropped; or
+// quoted, up to the next double quote, taken unchanged. Raises 62 as a text
+// item does.
+Text readLineText(InputFile& file);
 
 }  // namespace veldris

@@ -8,8 +8,6 @@ namespace veldris {
 
 namespace {
 
-constexpr int maxContacts = 200000;
-
 // One line of the club log file with its line end; a failed write stops
 // the run, since the log would silently lack the line.
 void writeLogLine(Program& p, std::string_view text) {
@@ -53,9 +51,11 @@ void writeClubLog(Program& p) {
     console.newLine();
     s.endOfFile = 0;
     // A club log that cannot be created would leave the operator with a
-    // run that looks complete and no log.
-    p.stepOrStopWithFileError([&] { p.files.openOutput(fileNumber::log, s.names.targetFile); });
-    p.step([&] { p.files.openInput(fileNumber::intermediate, intermediateFile); });
+    // run that looks complete and no log. The log replaces the target only
+    // when it is complete: a stop leaves the previous one as it was.
+    p.stepOrStopWithFileError([&] { p.files.openReplacing(fileNumber::log, s.names.targetFile); });
+    // The intermediate file that stage 1 wrote, read back from its start.
+    p.readOrStop(intermediateFile, [&] { p.files.reopenForReading(fileNumber::intermediate); });
     s.page.linesOnPage = 0;
     readLogHeader(p);
     writePageHeader(p);
@@ -66,7 +66,7 @@ void writeClubLog(Program& p) {
     }
     p.step([&] { console.setTextWindow(1, 10, 79, 24); });
 
-    for (int pass = 1; pass <= maxContacts; ++pass) {
+    for (;;) {
         s.page.linesOnPage += 1;
         if (s.page.linesOnPage > s.settings.qsosPerPage) breakPage(p);
         readQsoRecord(p);

@@ -7,7 +7,10 @@
 
 namespace veldris {
 
-// The whole stage: targetFile as the log from the intermediate file.
+// The whole stage: targetFile as the log from the intermediate file, which
+// stage 1 left open as file 3. The log takes the target's place at its
+// close; a read error of the intermediate file stops with the read-failure
+// message.
 void writeClubLog(Program& p);
 
 }  // namespace veldris

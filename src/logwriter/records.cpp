@@ -7,13 +7,13 @@ namespace veldris {
 
 void readLogHeader(Program& p) {
     LogHeader& h = p.state.header;
-    p.step([&] {
+    p.readOrStop(intermediateFile, [&] {
         InputFile& f = p.files.input(fileNumber::intermediate);
         readTextItem(f);
         readNumberItem(f);
         h.headerNote = readTextItem(f);
     });
-    p.step([&] {
+    p.readOrStop(intermediateFile, [&] {
         InputFile& f = p.files.input(fileNumber::intermediate);
         readTextItem(f);
         h.ownCall = readTextItem(f);
@@ -25,7 +25,7 @@ void readLogHeader(Program& p) {
 
 void readQsoRecord(Program& p) {
     QsoRecord& q = p.state.qso;
-    p.step([&] {
+    p.readOrStop(intermediateFile, [&] {
         InputFile& f = p.files.input(fileNumber::intermediate);
         q.date = readTextItem(f);
         q.time = readTextItem(f);

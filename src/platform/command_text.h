@@ -1,13 +1,21 @@
-// The command text of the process.
+// The command line of the process.
 #pragma once
+
+#include <vector>
 
 #include "text/cp437.h"
 
 namespace veldris {
 
-// What follows the program's name: the arguments joined with single blanks,
-// converted from UTF-8 to code page 437 (characters it lacks left out), with
-// the blanks (byte 32 only) at its start removed.
-Text readCommandText(int argc, const char* const* argv);
+// One argument after the program's name, converted from UTF-8 to code
+// page 437. A character that code page 437 lacks (or a byte that is no
+// UTF-8) stands in `text` as "?", and `inCodePage` is false.
+struct CommandArgument {
+    Text text;
+    bool inCodePage = true;
+};
+
+// The arguments after the program's name, each one as the shell passed it.
+std::vector<CommandArgument> readCommandArguments(int argc, const char* const* argv);
 
 }  // namespace veldris

@@ -68,8 +68,37 @@ public:
     FileTable(const FileTable&) = delete;
     FileTable& operator=(const FileTable&) = delete;
 
+    // Opens an existing file for reading. A pipe is opened as a reader
+    // does: the open waits for its writer.
     void openInput(int number, std::string_view name);
+    // Creates the file, or empties it, and opens it for writing.
     void openOutput(int number, std::string_view name);
+    // Opens a file that is to take the place of `name` once it is complete:
+    // it is written as a new file beside `name`, and only closeFile puts it
+    // in place (written through to the disk, with the permission bits of the
+    // file it replaces). Until then `name` stays as it was, and closeAll,
+    // the way out of a stop, removes the new file. A link is followed to
+    // the file it names; a name that is no regular file (a pipe, a device)
+    // is written directly, as openOutput does.
+    void openReplacing(int number, std::string_view name);
+    // Creates `name` afresh for writing: whatever entry had that name (a
+    // file, a link) is removed first, and the new file is never reached
+    // through a link. reopenForReading reads back through the same
+    // descriptor, so what is read is exactly what was written, whatever
+    // happens to the name meanwhile.
+    void openFresh(int number, std::string_view name);
+    // The file `number`, opened by openFresh, becomes an input file read
+    // from its start (54 for any other file).
+    void reopenForReading(int number);
+    // Raises 57 when the input file `number` is a regular file whose size
+    // now differs from its size at the open: it changed while it was read.
+    void checkSizeUnchanged(int number);
+    // Whether two names denote one file: the same existing file (device and
+    // inode, so also through a hard link or a symbolic link), or the same
+    // name in the same directory when neither exists. A name that does not
+    // exist as given stands for the one name of its directory that matches
+    // it without regard to case, as openInput takes it.
+    bool sameFile(std::string_view a, std::string_view b) const;
     void writeText(int number, std::string_view text);
     void endLine(int number);
     void closeFile(int number);
@@ -96,11 +125,19 @@ private:
         int descriptor = -1;
         std::unique_ptr<InputFile> input;
         std::string pendingLine;  // the pieces of the line being written
+        bool readBack = false;    // opened by openFresh
+        long long sizeAtOpen = -1;  // an input file that is a regular file
+        std::string replaces;     // openReplacing: the host path put in place at the close
+        std::string newFile;      // openReplacing: the new file's host path
     };
 
     // The free slot that `number` opens with `name` (64, 52, 55).
     Slot& slotToOpen(int number, std::string_view name);
     Slot& outputSlot(int number);
+    Slot& openSlot(int number);
+    // The host path an input name opens: the name itself, or the one name of
+    // its directory that matches it without regard to case (76, 53).
+    std::string existingPath(std::string_view name) const;
     void flushPending(Slot& slot);
 
     std::string workDir_;

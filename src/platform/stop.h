@@ -14,6 +14,7 @@ namespace exitStatus {
 inline constexpr int normal = 0;          // the end line was written
 inline constexpr int errorStop = 1;       // stopped by the error trap
 inline constexpr int startFailure = 2;    // the console could not be set up
+inline constexpr int usageError = 64;     // names that cannot be used (the end line was written)
 inline constexpr int hangup = 129;        // SIGHUP
 inline constexpr int operatorBreak = 130; // Ctrl+C / Ctrl+Break, or no more keys
 inline constexpr int terminated = 143;    // SIGTERM

@@ -19,7 +19,7 @@ TEST(HelpScreen, ShowsItsLinesAndIgnoresEveryKeyButEnterAndEscape) {
     for (std::string_view key : {"a"sv, "7"sv, " "sv, "\0\x3B"sv, "\0\x48"sv, "\0\x4B"sv, "\x08"sv})
         h.keys.add(key);
     h.keys.add("\x1b");
-    EXPECT_EQ(h.run(""), 0);
+    EXPECT_EQ(h.run({}), 0);
     EXPECT_EQ(h.row(1), "VELDRIS                                (C) 2026 die VELDRIS-Entwickler");
     EXPECT_EQ(h.row(2), "VELDRIS wandelt Orbeta.DAT Dateien in das DARC Log-Format");
     EXPECT_EQ(h.row(3), "");
@@ -38,7 +38,7 @@ TEST(HelpScreen, ShowsItsLinesAndIgnoresEveryKeyButEnterAndEscape) {
 TEST(HelpScreen, HelpRequestEndsOnAClearedScreenAfterEnter) {
     RunHarness h;
     h.keys.add("\r");
-    EXPECT_EQ(h.run("-h"), 0);
+    EXPECT_EQ(h.run({"-h"}), 0);
     EXPECT_EQ(h.row(1), "");
     EXPECT_EQ(h.row(2), endLine);
     EXPECT_EQ(h.row(3), "");
@@ -46,7 +46,7 @@ TEST(HelpScreen, HelpRequestEndsOnAClearedScreenAfterEnter) {
 
 TEST(HelpScreen, NoMoreKeysStopsAsAnOperatorBreak) {
     RunHarness h;
-    EXPECT_EQ(h.run(""), exitStatus::operatorBreak);
+    EXPECT_EQ(h.run({}), exitStatus::operatorBreak);
     EXPECT_EQ(h.row(23), "");
 }
 
@@ -57,7 +57,7 @@ TEST(FileNames, CommandLineAnnouncesAndConfirmsTheNames) {
     h.answer("3");
     h.answer("");
     h.keys.add("\x1b");   // Escape at the form-feed question
-    EXPECT_EQ(h.run("OB960204.DAT    04029603.LOG  "), 0);
+    EXPECT_EQ(h.run({"OB960204.DAT", "04029603.LOG  "}), 0);
     EXPECT_EQ(h.row(1), "Gelesen wird von    OB960204.DAT");
     EXPECT_EQ(std::string(h.screen.rowBytes(2)).substr(0, 34), "Geschrieben wird in 04029603.LOG  ");
     EXPECT_EQ(h.row(4), "Wertungsgruppe 01...20 f\x81r DARC-LOG eingeben; SO=Single OP, MO=Multi OP");
@@ -82,7 +82,7 @@ TEST(FileNames, InteractiveListsTheDataFilesAndAppendsTheExtensions) {
     h.answer("3");
     h.answer("");
     h.keys.add("\x1b");
-    EXPECT_EQ(h.run(""), 0);
+    EXPECT_EQ(h.run({}), 0);
     EXPECT_EQ(h.p.state.names.directory, h.files.currentDirectory() + "/");
     EXPECT_EQ(h.p.state.names.sourceName, "OB960204.DAT");
     EXPECT_EQ(h.p.state.names.targetName, "04029603.LOG");
@@ -97,7 +97,7 @@ TEST(FileNames, TheDirectoryQuestionAndTheListingBeforeTheNames) {
     h.answer("");
     // No source name: the run ends here, the dialogue stays on the screen.
     h.answer("");
-    EXPECT_EQ(h.run(""), 0);
+    EXPECT_EQ(h.run({}), 0);
     const Text current = h.files.currentDirectory();
     EXPECT_EQ(h.row(1), Text("Pfad angeben z.B.: ") + current + "/ ?");
     EXPECT_EQ(h.row(2), "");
@@ -113,7 +113,7 @@ TEST(FileNames, ADirectoryWithoutDataFilesStopsWithEmptyNames) {
     testing::writeFile(h.dir / "readme.txt", "x");
     h.keys.add("\r");
     h.answer("");
-    EXPECT_EQ(h.run(""), exitStatus::errorStop);
+    EXPECT_EQ(h.run({}), exitStatus::errorStop);
     EXPECT_EQ(h.row(3), "Dateie(n)  nicht gefunden und/oder  nicht generierbar!");
     EXPECT_EQ(h.row(4), "");
     EXPECT_EQ(h.dump().find("Ende VELDRIS"), std::string::npos);
@@ -124,7 +124,7 @@ TEST(FileNames, AMissingDirectoryIsPassedOverWithoutAMessage) {
     h.keys.add("\r");
     h.answer("gibtsnicht/");
     h.answer("");  // the source question comes; an empty answer ends the run
-    EXPECT_EQ(h.run(""), 0);
+    EXPECT_EQ(h.run({}), 0);
     EXPECT_EQ(h.p.state.names.directory, "gibtsnicht/");
     EXPECT_EQ(h.row(2), "");
     EXPECT_EQ(h.row(3), "Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') ?");
@@ -161,7 +161,7 @@ TEST(FileNames, ADirectoryTypedWithoutItsSeparatorGetsIt) {
         h.keys.add("\r");
         h.answer(resolved(row.answer));
         h.answer("");  // no source: the run ends after the listing
-        EXPECT_EQ(h.run(""), row.status) << h.dump();
+        EXPECT_EQ(h.run({}), row.status) << h.dump();
         EXPECT_EQ(h.p.state.names.directory, resolved(row.directory));
     }
     // The listing of the directory itself, not of names beginning with it.
@@ -171,7 +171,7 @@ TEST(FileNames, ADirectoryTypedWithoutItsSeparatorGetsIt) {
     h.keys.add("\r");
     h.answer("logs");
     h.answer("");
-    EXPECT_EQ(h.run(""), 0);
+    EXPECT_EQ(h.run({}), 0);
     EXPECT_EQ(h.row(3), "OB960204.DAT");
 }
 
@@ -182,7 +182,7 @@ TEST(FileNames, AnEmptyTargetAnswerEndsTheRun) {
     h.answer("");
     h.answer("OB960204");
     h.answer(",04029603");  // begins with a comma: empty
-    EXPECT_EQ(h.run(""), 0);
+    EXPECT_EQ(h.run({}), 0);
     EXPECT_EQ(h.p.state.names.targetName, "");
     EXPECT_NE(h.dump().find("Ende VELDRIS"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(h.dir / "tmp.$$$"));
@@ -196,7 +196,7 @@ struct OptionsRun {
         h.keys.add("\r");
         for (std::string_view key : keys) h.keys.add(key);
         h.keys.add("\x1b");  // ends the run at the first key question still open
-        status = h.run("x.DAT y.LOG");
+        status = h.run({"x.DAT", "y.LOG"});
     }
 };
 
@@ -228,7 +228,7 @@ TEST(LogOptions, ContactsPerPageOutsideFiveToSixtyBecome35) {
         h.answer("03");
         h.answer(typed);
         h.keys.add("\x1b");
-        EXPECT_EQ(h.run("x.DAT y.LOG"), 0);
+        EXPECT_EQ(h.run({"x.DAT", "y.LOG"}), 0);
         EXPECT_EQ(h.p.state.settings.scoringGroup, 3) << typed;
         EXPECT_EQ(h.p.state.settings.qsosPerPage, expected) << "'" << typed << "'";
     }

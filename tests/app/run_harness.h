@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +15,13 @@
 namespace veldris::testing {
 
 struct RunHarness : ProgramRun {
-    // Runs the sequence; the exit status, 0 when the end line was written.
-    int run(std::string_view commandText) {
-        ProgramRun::run([&] { runMainSequence(p, commandText); });
-        return stopStatus == -1 ? exitStatus::normal : stopStatus;
+    // Runs the sequence with these command-line arguments; the exit status.
+    int run(std::initializer_list<std::string_view> arguments) {
+        std::vector<CommandArgument> converted;
+        for (std::string_view a : arguments) converted.push_back({Text(a), true});
+        int status = exitStatus::normal;
+        ProgramRun::run([&] { status = runMainSequence(p, converted); });
+        return stopStatus == -1 ? status : stopStatus;
     }
 
     // Keys: each text typed byte by byte, then Enter.

@@ -150,16 +150,16 @@ TEST(TerminalRun, AStopWhileTheSmallTerminalNoticeShows) {
     EXPECT_TRUE(pty.mode().c_lflag & ECHO);
 }
 
-TEST(TerminalRun, CommandLineNamesWithFourBlanksBetween) {
-    // Empty arguments join to the blanks a DOS command line would carry.
-    ProgramRun r({"OB960204.DAT", "", "", "", "04029603.LOG  "});
+TEST(TerminalRun, EachArgumentIsOneNameWithItsBlanks) {
+    ProgramRun r({"mein Log.DAT", "aus 04029603.LOG  "}, false);
+    fs::copy_file(sourcePath("data/OB960204.DAT"), r.dir / "mein Log.DAT");
     r.at("<ESC> = Programmende!", "\r");
     r.at("Wertungsgruppe 01...20", "");
-    EXPECT_EQ(r.row(1), "Gelesen wird von    OB960204.DAT");
-    EXPECT_EQ(r.pty->row(2).substr(0, 34), "Geschrieben wird in 04029603.LOG  ");
+    EXPECT_EQ(r.row(1), "Gelesen wird von    mein Log.DAT");
+    EXPECT_EQ(r.pty->row(2).substr(0, 38), "Geschrieben wird in aus 04029603.LOG  ");
     answerOptions(r);
     ASSERT_EQ(r.pty->waitExit(), 0) << r.pty->text();
-    EXPECT_EQ(readFile(r.dir / "04029603.LOG  "), readFile(sourcePath("data/04029603.LOG")));
+    EXPECT_EQ(readFile(r.dir / "aus 04029603.LOG  "), readFile(sourcePath("data/04029603.LOG")));
 }
 
 TEST(TerminalRun, EarlyEnds) {
@@ -184,9 +184,12 @@ TEST(TerminalRun, EarlyEnds) {
         {"-h and Enter", {"-h"}, true, {{help, "\r"}}, 0, 1, "", true},
         {"-h and Escape", {"-h"}, true, {{help, "\x1b"}}, 0, 21,
          "Bitte <CR> Taste drücken, <ESC> = Programmende!", false},
-        {"-h followed by a blank", {"-h", ""}, true,
+        {"-h and an empty name", {"-h", ""}, true,
          {{help, "\r"}, {"Wertungsgruppe 01", "3\r"}, {"(default=35)", "\r"}, {"<J/N>", "j"}, {"<CR>=0 ?", "0"}},
-         0, 23, "Dateinamen -h und  nicht gültig!", true},
+         64, 23, "Dateinamen -h und  nicht gültig!", true},
+        {"three names", {"OB960204.DAT", "X", "Y.LOG"}, true,
+         {{help, "\r"}, {"Wertungsgruppe 01", "3\r"}, {"(default=35)", "\r"}, {"<J/N>", "n"}, {"<CR>=0 ?", "0"}},
+         64, 23, "Dateinamen OB960204.DAT und X Y.LOG nicht gültig!", true},
         {"an empty source answer", {}, true, {{help, "\r"}, {"/ ?", "\r"}, {"(Quelle", "\r"}}, 0, 5,
          "Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') ?", false},
         {"a directory without data files", {}, false, {{help, "\r"}, {"/ ?", "\r"}}, 1, 3,
@@ -211,7 +214,7 @@ TEST(TerminalRun, EarlyEnds) {
         EXPECT_EQ(r.row(row.messageRow), row.message) << r.pty->text();
         if (row.endLine) {
             EXPECT_EQ(r.row(row.messageRow + 1), endLine) << r.pty->text();
-        } else if (row.status == 0) {
+        } else if (row.status != 1) {
             EXPECT_EQ(r.row(row.messageRow + 1), "");
             EXPECT_EQ(r.row(row.messageRow + 2), endLine) << r.pty->text();
         } else {
@@ -374,7 +377,7 @@ std::string bigContest(int contacts) {
     return data;
 }
 
-TEST(TerminalRun, AStopInTheMiddleOfTheLogLeavesWholeLinesAndASaneTerminal) {
+TEST(TerminalRun, AStopInTheMiddleOfTheLogKeepsThePreviousLogAndASaneTerminal) {
     struct Row {
         std::string name;
         std::function<void(PtyScreen&)> stop;
@@ -386,22 +389,31 @@ TEST(TerminalRun, AStopInTheMiddleOfTheLogLeavesWholeLinesAndASaneTerminal) {
         {"Ctrl+C", [](PtyScreen& p) { p.send("\x03"); }, 130},
     };
     const std::string data = bigContest(60000);
+    const std::string earlierLog = "the log of an earlier run\r\n";
+    // The new log, written beside the target until it is complete.
+    const auto newLogs = [](const TempDir& dir) {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename().string().starts_with(".veldris-")) ++count;
+        return count;
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir dir;
         writeFile(dir / "BIG.DAT", data);
+        writeFile(dir / "BIG.LOG", earlierLog);
         PtyScreen pty({VELDRIS_BINARY, "BIG.DAT", "BIG.LOG"}, PtyOptions{.workDir = dir.path().string(), .environment = {}});
         ASSERT_TRUE(pty.waitForText("<ESC> = Programmende!"));
         pty.send("\r3\r\rn\r");
         // Stage 1 takes a while under the sanitizers on a small machine.
         ASSERT_TRUE(pty.waitForText("wird jetzt geschrieben", 60s)) << pty.text();
         ASSERT_TRUE(pty.waitForText("QQ9YHI", 60s)) << pty.text();
+        ASSERT_EQ(newLogs(dir), 1) << "the stop came too late to test anything";
         row.stop(pty);
         EXPECT_EQ(pty.waitExit(60s), row.status) << pty.text();
-        const std::string log = readFile(dir / "BIG.LOG");
-        ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(log.substr(log.size() - 2), "\r\n") << "a line cut in half";
-        EXPECT_EQ(log.find("gesamt:"), std::string::npos) << "the stop came too late to test anything";
+        // The previous log stays as it was, and nothing of the new one remains.
+        EXPECT_EQ(readFile(dir / "BIG.LOG"), earlierLog);
+        EXPECT_EQ(newLogs(dir), 0);
         EXPECT_EQ(pty.text().find("Ende VELDRIS"), std::string::npos);
         const termios mode = pty.mode();
         EXPECT_TRUE(mode.c_lflag & ICANON);

@@ -27,7 +27,7 @@ TEST(WholeRun, TheTypicalInteractiveRunWritesTheSampleLog) {
     h.answer("OB960204");
     h.answer("04029603");
     answerOptions(h);
-    ASSERT_EQ(h.run(""), 0) << h.dump();
+    ASSERT_EQ(h.run({}), 0) << h.dump();
 
     EXPECT_EQ(testing::readFile(h.dir / "04029603.LOG"), testing::readFile(testing::sourcePath("data/04029603.LOG")));
     EXPECT_TRUE(fs::exists(h.dir / "tmp.$$$"));
@@ -56,7 +56,7 @@ TEST(WholeRun, CommandLineNamesAreUsedAsGiven) {
     h.copySample("OB960204.DAT");
     h.keys.add("\r");
     answerOptions(h);
-    ASSERT_EQ(h.run("OB960204.DAT 04029603.LOG"), 0) << h.dump();
+    ASSERT_EQ(h.run({"OB960204.DAT", "04029603.LOG"}), 0) << h.dump();
     EXPECT_EQ(testing::readFile(h.dir / "04029603.LOG"), testing::readFile(testing::sourcePath("data/04029603.LOG")));
     EXPECT_EQ(h.p.state.names.sourceFile, "OB960204.DAT");
 }
@@ -66,7 +66,7 @@ TEST(WholeRun, AMissingSourceStopsAfterTheOptionsWithoutTouchingAnyFile) {
     testing::writeFile(h.dir / "tmp.$$$", "earlier run\r\n");
     h.keys.add("\r");
     answerOptions(h);
-    EXPECT_EQ(h.run("FEHLT.DAT 04029603.LOG"), exitStatus::errorStop);
+    EXPECT_EQ(h.run({"FEHLT.DAT", "04029603.LOG"}), exitStatus::errorStop);
     EXPECT_EQ(h.row(23), "Dateie(n) FEHLT.DAT nicht gefunden und/oder 04029603.LOG nicht generierbar!");
     EXPECT_EQ(h.dump().find("Ende VELDRIS"), std::string::npos);
     EXPECT_EQ(testing::readFile(h.dir / "tmp.$$$"), "earlier run\r\n");
@@ -77,7 +77,7 @@ TEST(WholeRun, InvalidNamesEndTheRunAfterTheOptions) {
     RunHarness h;
     h.keys.add("\r");
     answerOptions(h);
-    EXPECT_EQ(h.run("-h "), 0);
+    EXPECT_EQ(h.run({"-h", ""}), exitStatus::usageError);
     EXPECT_EQ(h.row(23), "Dateinamen -h und  nicht g\x81ltig!");
     EXPECT_EQ(h.row(24), endLine);
     EXPECT_FALSE(fs::exists(h.dir / "tmp.$$$"));

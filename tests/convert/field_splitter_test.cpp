@@ -45,7 +45,14 @@ TEST(SplitLine, FieldsAndWrittenLines) {
         // A field that repeats at the start of the rest is taken once only.
         {"a;a;aa;a", {"a", "a", "aa", "a"}, "a,a,aa,a"},
         {" ; ;", {" ", " ", ""}, " , ,"},
-        {"x,y;z", {"x,y", "z"}, "x,y,z"},
+        // A field that the item reader would take as more or less than one
+        // item is written quoted, without its own double quotes.
+        {"x,y;z", {"x,y", "z"}, "\"x,y\",z"},
+        {"Tnx, QSL via Buero;b", {"Tnx, QSL via Buero", "b"}, "\"Tnx, QSL via Buero\",b"},
+        {"a;12,5;c", {"a", "12,5", "c"}, "a,\"12,5\",c"},
+        {"a;b\r\nc;d\re\nf", {"a", "b\r\nc", "d\re\nf"}, "a,\"b\r\nc\",\"d\re\nf\""},
+        {"a;\"q\" x;  \"y;z\"", {"a", "\"q\" x", "  \"y", "z\""}, "a,\"q x\",\"  y\",z\""},
+        {"a;,;\"", {"a", ",", "\""}, "a,\",\",\"\""},
     };
     for (const Row& r : rows) {
         FieldTable t;
@@ -108,12 +115,16 @@ TEST(SplitDataFile, DataFilesBecomeIntermediateLines) {
     };
     const Row rows[] = {
         {"three lines", "a;b;c\r\nd;;f\r\n;g;\r\n", "a,b,c\r\nd, ,f\r\n,g,\r\n", 3},
-        {"comma in a data line", "a;b,c;d\r\n", "a,b\r\nc,d\r\n", 2},
-        {"leading blanks of the line and of each part", "   a;b ,  c ;d\r\n", "a,b \r\nc ,d\r\n", 2},
-        {"quoted line", "\"x;y,z\"\r\nq\r\n", "x,y,z\r\nq\r\n", 2},
+        {"comma in a data line is text", "a;b,c;d\r\n", "a,\"b,c\",d\r\n", 1},
+        {"leading blanks of the line only", "   a;b ,  c ;d\r\n", "a,\"b ,  c \",d\r\n", 1},
+        {"quoted line", "\"x;y,z\"\r\nq\r\n", "x,\"y,z\"\r\nq\r\n", 2},
+        {"quoted line with line ends inside", "\"a;b\r\nc;d\"\nq\n", "a,\"b\r\nc\",d\r\nq\r\n", 2},
         {"text after the closing quote", "\"x;y\"z;w\r\n", "x,y\r\nz,w\r\n", 2},
+        {"comma after the closing quote", "\"x;y\",z;w\n", "x,y\r\nz,w\r\n", 2},
         {"empty line", "a\r\n\r\nb\r\n", "a\r\n\r\nb\r\n", 3},
-        {"TAB and lone LF dropped", "a\t;b\nc\r\n", "a,bc\r\n", 1},
+        {"TAB dropped", "a\t;b\r\nc\r\n", "a,b\r\nc\r\n", 2},
+        {"lone LF is a line end", "a;b\nc\n\nd;;e\n", "a,b\r\nc\r\n\r\nd, ,e\r\n", 4},
+        {"LF then CR: two line ends", "a\n\rb\r\n", "a\r\n\r\nb\r\n", 3},
         {"end-of-file byte ends the data", "a;b\r\n\x1a" "c;d\r\n", "a,b\r\n", 1},
         {"end-of-file byte inside a line", "a;b\x1a" "c;d\r\n", "a,b\r\n", 1},
         {"empty file", "", "", 0},
@@ -145,17 +156,18 @@ TEST(SplitDataFile, ScreenShowsDotsMessageAndAnEmptyLine) {
     EXPECT_EQ(run.screen.cursorColumn(), 1);
 }
 
-TEST(SplitDataFile, StopsAfterThePassLimit) {
+TEST(SplitDataFile, ConvertsEveryLineWithoutALimit) {
     SplitRun run;
     std::string data;
     for (int i = 0; i < 200001; ++i) data += "x;y\r\n";
+    data += "last;line\r\n";
     testing::writeFile(run.dir / "OB960204.DAT", data);
     run.run();
     const std::string tmp = run.intermediate();
-    EXPECT_EQ(countOf(tmp, "\r\n"), 200000);
-    EXPECT_EQ(tmp.substr(0, 5), "x,y\r\n");
-    EXPECT_EQ(run.p.state.endOfFile, 0);
-    EXPECT_EQ(countOf(run.screenText(), "zu Ende"), 0);
+    EXPECT_EQ(countOf(tmp, "\r\n"), 200002);
+    EXPECT_EQ(tmp.substr(tmp.size() - 11), "last,line\r\n");
+    EXPECT_EQ(run.p.state.endOfFile, 1);
+    EXPECT_EQ(countOf(run.screenText(), "zu Ende"), 1);
 }
 
 TEST(SplitDataFile, ReplacesAnEarlierIntermediateFile) {
@@ -197,29 +209,57 @@ TEST(SplitDataFile, UnreadableDataFileStopsBeforeTheIntermediateFile) {
     }
 }
 
-TEST(SplitDataFile, IntermediateFileThatCannotBeWrittenStops) {
+TEST(SplitDataFile, IntermediateFileThatCannotBeCreatedStops) {
+    SplitRun run;
+    testing::writeFile(run.dir / "OB960204.DAT", "a;b\r\nc;d\r\n");
+    std::filesystem::create_directory(run.dir / "tmp.$$$");
+    run.run();
+    EXPECT_EQ(run.stopStatus, exitStatus::errorStop);
+    EXPECT_NE(run.screenText().find("Zwischendatei tmp.$$$ nicht generierbar!"), std::string::npos) << run.dump();
+    EXPECT_EQ(countOf(run.screenText(), "zu Ende"), 0);
+}
+
+TEST(SplitDataFile, AnEntryNamedLikeTheIntermediateFileIsReplacedNotWrittenThrough) {
+    namespace fs = std::filesystem;
     struct Row {
         const char* name;
-        void (*prepare)(const std::filesystem::path&);
-        const char* message;
+        void (*plant)(const fs::path& tmp, const fs::path& victim);
     };
     const Row rows[] = {
-        {"a directory in its place",
-         [](const std::filesystem::path& tmp) { std::filesystem::create_directory(tmp); },
-         "Zwischendatei tmp.$$$ nicht generierbar!"},
-        {"a full disk",
-         [](const std::filesystem::path& tmp) { std::filesystem::create_symlink("/dev/full", tmp); },
-         "Schreibfehler: Datei tmp.$$$ ist nicht vollst\x84ndig geschrieben!"},
+        {"a symbolic link", [](const fs::path& tmp, const fs::path& victim) { fs::create_symlink(victim, tmp); }},
+        {"a hard link", [](const fs::path& tmp, const fs::path& victim) { fs::create_hard_link(victim, tmp); }},
+        {"a link to a file not yet there",
+         [](const fs::path& tmp, const fs::path& victim) {
+             fs::create_symlink(victim.string() + ".new", tmp);
+         }},
     };
     for (const Row& r : rows) {
         SplitRun run;
-        testing::writeFile(run.dir / "OB960204.DAT", "a;b\r\nc;d\r\n");
-        r.prepare(run.dir / "tmp.$$$");
+        testing::writeFile(run.dir / "OB960204.DAT", "a;b\r\n");
+        const fs::path victim = run.dir / "victim";
+        testing::writeFile(victim, "someone else's file\r\n");
+        fs::permissions(victim, fs::perms(0600));
+        r.plant(run.dir / "tmp.$$$", victim);
         run.run();
-        EXPECT_EQ(run.stopStatus, exitStatus::errorStop) << r.name;
-        EXPECT_NE(run.screenText().find(r.message), std::string::npos) << r.name << "\n" << run.screen.dump();
-        EXPECT_EQ(countOf(run.screenText(), "zu Ende"), 0) << r.name;
+        EXPECT_EQ(run.stopStatus, -1) << r.name;
+        EXPECT_EQ(testing::readFile(victim), "someone else's file\r\n") << r.name;
+        EXPECT_FALSE(fs::exists(victim.string() + ".new")) << r.name;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(run.dir / "tmp.$$$"))) << r.name;
+        EXPECT_EQ(fs::hard_link_count(run.dir / "tmp.$$$"), 1u) << r.name;
+        EXPECT_EQ(run.intermediate(), "a,b\r\n") << r.name;
     }
+}
+
+TEST(SplitDataFile, AReadErrorStopsWithTheReadFailureMessage) {
+    // Reading this file from its start fails with EIO: nothing is mapped there.
+    SplitRun run("/proc/self/mem");
+    run.run();
+    EXPECT_EQ(run.stopStatus, exitStatus::errorStop);
+    EXPECT_NE(run.screenText().find("Lesefehler: Datei /proc/self/mem ist nicht vollst\x84ndig gelesen!"),
+              std::string::npos)
+        << run.dump();
+    EXPECT_EQ(countOf(run.screenText(), "zu Ende"), 0);
+    EXPECT_EQ(run.intermediate(), "");
 }
 
 }  // namespace

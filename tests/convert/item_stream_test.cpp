@@ -16,15 +16,17 @@ using veldris::testing::writeFile;
 
 // One read and what it must give: a text, a number, or error 62.
 struct Read {
-    enum Kind { TextItem, NumberItem, TextEnd, NumberEnd } kind;
+    enum Kind { TextItem, NumberItem, LineText, TextEnd, NumberEnd, LineEnd } kind;
     Text text;
     float number = 0;
 };
 
 Read T(std::string_view text) { return {Read::TextItem, Text(text)}; }
 Read N(float number) { return {Read::NumberItem, {}, number}; }
+Read L(std::string_view text) { return {Read::LineText, Text(text)}; }
 const Read endT{Read::TextEnd, {}};
 const Read endN{Read::NumberEnd, {}};
+const Read endL{Read::LineEnd, {}};
 
 struct StreamCase {
     const char* name;
@@ -50,13 +52,19 @@ void runCase(const StreamCase& c) {
         case Read::NumberItem:
             EXPECT_EQ(readNumberItem(files.input(1)), r.number);
             break;
+        case Read::LineText:
+            EXPECT_EQ(readLineText(files.input(1)), r.text);
+            break;
         case Read::TextEnd:
         case Read::NumberEnd:
+        case Read::LineEnd:
             try {
                 if (r.kind == Read::TextEnd)
                     readTextItem(files.input(1));
-                else
+                else if (r.kind == Read::NumberEnd)
                     readNumberItem(files.input(1));
+                else
+                    readLineText(files.input(1));
                 ADD_FAILURE() << "no error 62";
             } catch (const Error& e) {
                 EXPECT_EQ(e.number, err::inputPastEnd);
@@ -93,7 +101,12 @@ TEST(ItemStream, ReadsItemsAsTheFileHoldsThem) {
         {"no leading number", "A5", {N(0), endN}},
         {"empty number item", ",5", {N(0), N(5), endN}},
         {"TAB and LF dropped in a number", "1\t2\n3", {N(123)}},
-        {"quote is part of a number item", "\"7\"", {N(0), endN}},
+        // The field splitter quotes a field that holds a comma.
+        {"quoted number item", "\"12,5\",3", {N(12), N(3), endN}},
+        {"quoted number item, blanks and line end", "  \"7\"  \r\nx", {N(7), T("x"), endT}},
+        {"quoted number item holds blanks", "\"1 2\",3", {N(1), N(3)}},
+        {"unclosed quoted number item", "\"12,5", {N(12), endN}},
+        {"quote inside a number item", "7\"8,9", {N(7), N(9)}},
         {"last line without line end", "a,b", {T("a"), T("b"), endT, endT}},
         {"0x1A ends a text item for good", "ab\x1A" "cd,e", {T("ab"), endT, endT, endN}},
         {"0x1A ends a number item for good", "12\x1A" "3", {N(12), endN, endT}},
@@ -115,6 +128,30 @@ TEST(ItemStream, ReadsItemsAsTheFileHoldsThem) {
          "\"" + repeated('q', 3 * InputFile::bufferSize) + "\",z", {T(repeated('q', maxItemText)), T("z"), endT}},
         {"quoted item across the read buffer",
          repeated(' ', InputFile::bufferSize - 2) + "\"ab,cd\",e", {T("ab,cd"), T("e"), endT}},
+    };
+    for (const StreamCase& c : cases) runCase(c);
+}
+
+TEST(ItemStream, LineTextsOfAContestDataFile) {
+    const std::vector<StreamCase> cases = {
+        {"commas are text", "a;b,c;d\r\ne,f\r\n", {L("a;b,c;d"), L("e,f"), endL, endL}},
+        {"CR LF, lone CR and lone LF end a line", "a\r\nb\rc\nd", {L("a"), L("b"), L("c"), L("d"), endL}},
+        {"LF then CR are two line ends", "a\n\rb", {L("a"), L(""), L("b"), endL}},
+        {"empty lines", "\n\r\n\r", {L(""), L(""), L(""), endL}},
+        {"leading blanks dropped, trailing kept, TAB dropped", "  a\tb  \nc", {L("ab  "), L("c"), endL}},
+        {"a blank line at the end is no line text", "a\n   ", {L("a"), endL}},
+        {"quoted line keeps every byte", "\"a,b\r\nc\tz\"\nd", {L("a,b\r\nc\tz"), L("d"), endL}},
+        {"quote, blanks and lone LF consumed", "\"ab\"  \n  c", {L("ab"), L("c"), endL}},
+        {"quote and comma consumed", "\"ab\",c\n", {L("ab"), L("c"), endL}},
+        {"text after the closing quote starts the next line text", "\"ab\"cd\n", {L("ab"), L("cd"), endL}},
+        {"quote inside a line", "a\"b,c\n", {L("a\"b,c"), endL}},
+        {"0x1A ends the data", "ab\x1A" "cd\n", {L("ab"), endL, endL}},
+        {"0x1A where a line starts", "a\n\x1A" "b", {L("a"), endL}},
+        {"empty file", "", {endL}},
+        {"overlong line kept to its first 32750 bytes", repeated('x', 40000) + ",y\nz",
+         {L(repeated('x', maxItemText)), L("z"), endL}},
+        {"CR of a line end at the end of the read buffer",
+         repeated('x', InputFile::bufferSize - 1) + "\r\ny", {L(repeated('x', maxItemText)), L("y"), endL}},
     };
     for (const StreamCase& c : cases) runCase(c);
 }

@@ -1,18 +1,34 @@
 #include "platform/command_text.h"
 
-#include <string>
+#include <string_view>
 
 namespace veldris {
 
-Text readCommandText(int argc, const char* const* argv) {
-    std::string joined;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) joined += ' ';
-        joined += argv[i];
+namespace {
+
+CommandArgument convert(std::string_view utf8) {
+    CommandArgument argument;
+    while (!utf8.empty()) {
+        const cp437::Decoded d = cp437::decodeUtf8(utf8);
+        const std::size_t length = d.length == 0 ? utf8.size() : d.length;
+        const auto byte = d.valid ? cp437::byteFor(d.codePoint) : std::nullopt;
+        if (byte) {
+            argument.text += static_cast<char>(*byte);
+        } else {
+            argument.text += '?';
+            argument.inCodePage = false;
+        }
+        utf8.remove_prefix(length);
     }
-    Text text = cp437::fromUtf8(joined);
-    text.erase(0, text.find_first_not_of(' '));
-    return text;
+    return argument;
+}
+
+}  // namespace
+
+std::vector<CommandArgument> readCommandArguments(int argc, const char* const* argv) {
+    std::vector<CommandArgument> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(convert(argv[i]));
+    return arguments;
 }
 
 }  // namespace veldris

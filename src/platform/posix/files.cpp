@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,68 @@ int openNonBlocking(const std::string& path, int flags) {
         if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     }
     return fd;
+}
+
+int openWaiting(const std::string& path, int flags) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The name a chain of symbolic links ends in; a link that points nowhere
+// gives the name it points to, where the file is then created.
+std::string followLinks(std::string path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n < 0) raiseHostError();
+        link.resize(static_cast<std::size_t>(n));
+        path = link.front() == '/' ? link : directoryOf(path) + "/" + link;
+    }
+    raiseError(err::deviceIoError);  // a loop of links
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Best effort: the rename itself reaches the disk too.
+void syncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Where a file is: its device and inode when it exists, otherwise the
+// directory it would be created in and its name there.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string leaf;
+    bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> identityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return Identity{st.st_dev, st.st_ino, ""};
+    if (errno != ENOENT) return std::nullopt;
+    const std::size_t slash = path.rfind('/');
+    const std::string leaf = path.substr(slash + 1);
+    if (leaf.empty() || ::stat(directoryOf(path).c_str(), &st) != 0) return std::nullopt;
+    return Identity{st.st_dev, st.st_ino, leaf};
 }
 
 }  // namespace
@@ -114,23 +177,27 @@ FileTable::Slot& FileTable::slotToOpen(int number, std::string_view name) {
     return slot;
 }
 
+std::string FileTable::existingPath(std::string_view name) const {
+    const std::string path = hostPath(name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return path;
+    if (errno != ENOENT) raiseHostError();
+    // Not in exactly that case: a file copied from a DOS disk is often
+    // lower case. Take the one name that matches without regard to case.
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = directoryOf(path);
+    const std::string_view leaf = std::string_view(path).substr(slash + 1);
+    if (leaf.empty() || !isDirectory(dir)) raiseError(err::pathNotFound);
+    const std::vector<std::string> matches = namesIgnoringCase(dir, leaf);
+    if (matches.size() != 1) raiseError(err::fileNotFound);
+    return (dir == "/" ? dir : dir + "/") + matches.front();
+}
+
 void FileTable::openInput(int number, std::string_view name) {
     Slot& slot = slotToOpen(number, name);
-    std::string path = hostPath(name);
+    const std::string path = existingPath(name);
     int fd = openNonBlocking(path, O_RDONLY);
-    if (fd < 0 && errno == ENOENT) {
-        // Not in exactly that case: a file copied from a DOS disk is often
-        // lower case. Take the one name that matches without regard to case.
-        const std::size_t slash = path.rfind('/');
-        const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-        const std::string_view leaf = std::string_view(path).substr(slash + 1);
-        if (leaf.empty() || !isDirectory(dir)) raiseError(err::pathNotFound);
-        const std::vector<std::string> matches = namesIgnoringCase(dir, leaf);
-        if (matches.size() != 1) raiseError(err::fileNotFound);
-        path = (dir == "/" ? dir : dir + "/") + matches.front();
-        fd = openNonBlocking(path, O_RDONLY);
-        if (fd < 0 && errno == ENOENT) raiseError(err::fileNotFound);
-    }
+    if (fd < 0 && errno == ENOENT) raiseError(err::fileNotFound);
     if (fd < 0) raiseHostError();
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -138,8 +205,18 @@ void FileTable::openInput(int number, std::string_view name) {
         ::close(fd);
         raiseError(number);
     }
+    if (S_ISFIFO(st.st_mode)) {
+        // A pipe is read as a reader does: open again, waiting for the
+        // writer; a pipe without one would otherwise read as empty. The
+        // screen is shown while it waits.
+        ::close(fd);
+        if (beforeWaiting_) beforeWaiting_();
+        fd = openWaiting(path, O_RDONLY);
+        if (fd < 0) raiseHostError();
+    }
     slot.input = std::make_unique<InputFile>(fd, &beforeWaiting_);
     slot.descriptor = fd;
+    slot.sizeAtOpen = S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : -1;
     slot.mode = Mode::Input;
 }
 
@@ -151,10 +228,103 @@ void FileTable::openOutput(int number, std::string_view name) {
     slot.mode = Mode::Output;
 }
 
-FileTable::Slot& FileTable::outputSlot(int number) {
+void FileTable::openReplacing(int number, std::string_view name) {
+    Slot& slot = slotToOpen(number, name);
+    const std::string path = hostPath(name);
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) raiseHostError();
+    if (exists && !S_ISREG(st.st_mode)) {
+        openOutput(number, name);
+        return;
+    }
+    const std::string replaces = followLinks(path);
+    if (exists) {
+        // A file the operator may not write is not replaced either.
+        const int probe = openNonBlocking(replaces, O_WRONLY);
+        if (probe < 0) raiseHostError();
+        ::close(probe);
+    }
+    std::string newFile = directoryOf(replaces) + "/.veldris-XXXXXX";
+    const int fd = ::mkstemp(newFile.data());
+    if (fd < 0) raiseHostError();
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    // The owner first: a change of owner clears the set-id bits.
+    if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        // an ordinary user keeps the file as their own
+    }
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+    if (::fchmod(fd, mode) != 0) {
+        const int failure = errno;
+        ::close(fd);
+        ::unlink(newFile.c_str());
+        raiseError(errorNumberForErrno(failure));
+    }
+    slot.descriptor = fd;
+    slot.replaces = replaces;
+    slot.newFile = newFile;
+    slot.mode = Mode::Output;
+}
+
+void FileTable::openFresh(int number, std::string_view name) {
+    Slot& slot = slotToOpen(number, name);
+    const std::string path = hostPath(name);
+    int fd;
+    for (int attempt = 1;; ++attempt) {
+        // A file or a link of that name goes; a directory stays and fails the create.
+        ::unlink(path.c_str());
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0) break;
+        // Another run in the same directory created its own between the two calls.
+        if (errno == EEXIST && attempt < 100 && !isDirectory(path)) continue;
+        raiseHostError();
+    }
+    slot.descriptor = fd;
+    slot.readBack = true;
+    slot.mode = Mode::Output;
+}
+
+FileTable::Slot& FileTable::openSlot(int number) {
     if (number < 1 || number > maxFileNumber) raiseError(err::badFileNumber);
     Slot& slot = slots_[static_cast<std::size_t>(number)];
     if (slot.mode == Mode::Free) raiseError(err::badFileNumber);
+    return slot;
+}
+
+void FileTable::reopenForReading(int number) {
+    Slot& slot = openSlot(number);
+    if (slot.mode != Mode::Output || !slot.readBack) raiseError(err::badFileMode);
+    flushPending(slot);
+    if (::lseek(slot.descriptor, 0, SEEK_SET) != 0) raiseHostError();
+    slot.input = std::make_unique<InputFile>(slot.descriptor, &beforeWaiting_);
+    slot.mode = Mode::Input;
+}
+
+void FileTable::checkSizeUnchanged(int number) {
+    Slot& slot = openSlot(number);
+    if (slot.mode != Mode::Input) raiseError(err::badFileMode);
+    if (slot.sizeAtOpen < 0) return;
+    struct stat st {};
+    if (::fstat(slot.descriptor, &st) != 0) raiseHostError();
+    if (static_cast<long long>(st.st_size) != slot.sizeAtOpen) raiseError(err::deviceIoError);
+}
+
+bool FileTable::sameFile(std::string_view a, std::string_view b) const {
+    const auto identity = [&](std::string_view name) -> std::optional<Identity> {
+        std::string path = hostPath(name);
+        try {
+            path = existingPath(name);
+        } catch (const Error&) {
+            // no such file: the name where it would be created
+        }
+        return identityOf(path);
+    };
+    const std::optional<Identity> first = identity(a);
+    return first && first == identity(b);
+}
+
+FileTable::Slot& FileTable::outputSlot(int number) {
+    Slot& slot = openSlot(number);
     if (slot.mode != Mode::Output) raiseError(err::badFileMode);
     return slot;
 }
@@ -182,42 +352,53 @@ void FileTable::flushPending(Slot& slot) {
 }
 
 InputFile& FileTable::input(int number) {
-    if (number < 1 || number > maxFileNumber) raiseError(err::badFileNumber);
-    Slot& slot = slots_[static_cast<std::size_t>(number)];
-    if (slot.mode == Mode::Free) raiseError(err::badFileNumber);
+    Slot& slot = openSlot(number);
     if (slot.mode != Mode::Input) raiseError(err::badFileMode);
     return *slot.input;
 }
 
 void FileTable::closeFile(int number) {
     if (number < 1 || number > maxFileNumber) return;
-    Slot& slot = slots_[static_cast<std::size_t>(number)];
-    if (slot.mode == Mode::Free) return;
-    const int fd = slot.descriptor;
-    int flushError = 0;
+    Slot& open = slots_[static_cast<std::size_t>(number)];
+    if (open.mode == Mode::Free) return;
+    Slot slot = std::exchange(open, Slot{});
+    int failure = 0;
     try {
         flushPending(slot);
     } catch (const Error& e) {
-        flushError = e.number;
+        failure = e.number;
     }
-    slot = Slot{};
+    const bool replacing = !slot.newFile.empty();
+    if (replacing && failure == 0 && ::fsync(slot.descriptor) != 0) failure = errorNumberForErrno(errno);
     // The descriptor is gone even when close reports an error (EINTR
     // included), so the number is free again either way.
-    if (::close(fd) != 0 && errno != EINTR) raiseHostError();
-    if (flushError != 0) raiseError(flushError);
+    if (::close(slot.descriptor) != 0 && errno != EINTR && failure == 0) failure = errorNumberForErrno(errno);
+    if (replacing) {
+        if (failure == 0 && ::rename(slot.newFile.c_str(), slot.replaces.c_str()) != 0)
+            failure = errorNumberForErrno(errno);
+        if (failure != 0)
+            ::unlink(slot.newFile.c_str());
+        else
+            syncDirectory(directoryOf(slot.replaces));
+    }
+    if (failure != 0) raiseError(failure);
 }
 
-// The program's last act: a file whose close fails is still closed, and
-// there is no step left to report to, so nothing is raised.
+// The program's last act, also at a stop: a file that was to replace
+// another is removed unfinished, the others are closed with what they hold.
+// There is no step left to report to, so nothing is raised.
 void FileTable::closeAll() {
     for (Slot& slot : slots_) {
         if (slot.mode == Mode::Free) continue;
-        try {
-            flushPending(slot);
-        } catch (const Error&) {
-            // nothing left to report to
+        if (slot.newFile.empty()) {
+            try {
+                flushPending(slot);
+            } catch (const Error&) {
+                // nothing left to report to
+            }
         }
         ::close(slot.descriptor);
+        if (!slot.newFile.empty()) ::unlink(slot.newFile.c_str());
         slot = Slot{};
     }
 }
