@@ -24,6 +24,8 @@ void Program::stopWithWriteFailure(std::string_view fileName) {
 }
 
 void Program::stopWithReadFailure(std::string_view fileName) {
+    // On a line of its own, like the end-of-file message, not behind the dots.
+    console.newLine();
     stopWithMessage(Text("Lesefehler: Datei "_cp) + Text(fileName) + Text(" ist nicht vollständig gelesen!"_cp));
 }
 

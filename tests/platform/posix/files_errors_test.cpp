@@ -99,16 +99,28 @@ TEST(FileErrors, OpensFailWithTheNumberOfTheHostsReason) {
                 files.openInput(1, c.fileName);
         };
         EXPECT_EQ(c.asOrdinaryUser ? errorWithoutRoot(open) : errorOf(open), c.expected);
+        // The log, which replaces its target at the close, fails the same way.
+        if (c.output) {
+            const auto replace = [&] { files.openReplacing(3, c.fileName); };
+            EXPECT_EQ(c.asOrdinaryUser ? errorWithoutRoot(replace) : errorOf(replace), c.expected) << "replacing";
+        }
     }
 }
 
 TEST(FileErrors, ReadOnlyTargetKeepsItsContent) {
     TempDir dir;
-    fs::permissions(dir.path(), fs::perms(0755));
+    fs::permissions(dir.path(), fs::perms(0777));
     writeFile(dir / "ro.LOG", "keep");
     fs::permissions(dir / "ro.LOG", fs::perms(0444));
     FileTable files(dir.path().string());
     EXPECT_EQ(errorWithoutRoot([&] { files.openOutput(2, "ro.LOG"); }), err::pathFileAccessError);
+    // In a directory the user may write, a new file could take its place:
+    // a file the user may not write is not replaced either.
+    EXPECT_EQ(errorWithoutRoot([&] {
+                  files.openReplacing(2, "ro.LOG");
+                  files.closeFile(2);
+              }),
+              err::pathFileAccessError);
     EXPECT_EQ(veldris::testing::readFile(dir / "ro.LOG"), "keep");
 }
 
