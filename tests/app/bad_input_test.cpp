@@ -1,11 +1,20 @@
 // What the program does with bad input, run by run with piped keys: each row
 // is one line of the README's bad-input table.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
+#include <thread>
 #include <string>
 
 #include "piped_run.h"
@@ -104,7 +113,7 @@ TEST(BadInput, OddDataGivesAWholeLog) {
     for (char& c : binary) c = static_cast<char>(random());
     std::string longLine(100000, 'x');
     std::string manyFields = "19960203";
-    for (int i = 0; i < 499; ++i) manyFields += ";" + std::to_string(i);
+    for (int i = 0; i < 499; ++i) manyFields.append(";").append(std::to_string(i));
 
     struct Row {
         std::string name;
@@ -119,7 +128,12 @@ TEST(BadInput, OddDataGivesAWholeLog) {
         {"a distance of 1E99999", header + contact("1E99999"), "%340282346638528860000000000000000000000\r\n"},
         {"a distance of &HFFFFFFFF", header + contact("&HFFFFFFFF"), "JO40VH        0\r\n"},
         {"a distance of NaN", header + contact("NaN"), "JO40VH        0\r\n"},
-        {"LF-only line ends", replaceAll(sample(), "\r\n", "\n"), ""},
+        // A comma is text: shown where the log shows the field, and a number
+        // ends at it.
+        {"a comma in a call sign", header + replaceAll(contact("80"), "QQ9YHI", "QQ9,YHI"),
+         "   QQ9,YHI        59001     59009     JO40VH       80\r\n"},
+        {"a distance of 12,5", header + contact("12,5") + contact("7"),
+         "JO40VH       12\r\n03.02.1996   14:03   QQ9YHI         59001     59009     JO40VH        7\r\n"},
     };
     for (const Row& row : rows) {
         TempDir dir;
@@ -135,7 +149,7 @@ TEST(BadInput, OddDataGivesAWholeLog) {
     }
 }
 
-TEST(BadInput, CrOnlyLineEndsAndAnEndByteGiveTheSampleLog) {
+TEST(BadInput, LineEndsOfEveryKindCommasAndAnEndByteGiveTheSampleLog) {
     const std::string data = sample();
     const std::string expected = readFile(sourcePath("data/04029603.LOG"));
     struct Row {
@@ -144,6 +158,12 @@ TEST(BadInput, CrOnlyLineEndsAndAnEndByteGiveTheSampleLog) {
     };
     const std::vector<Row> rows = {
         {"CR-only line ends", replaceAll(data, "\r\n", "\r")},
+        {"LF-only line ends", replaceAll(data, "\r\n", "\n")},
+        {"mixed line ends", replaceAll(replaceAll(data, ";E;;;\r\n", ";E;;;\n"), ";0;0;0;0;0\r\n", ";0;0;0;0;0\r")},
+        {"commas in the address and in every remark",
+         replaceAll(replaceAll(data, "Bergstr. 12;", "Bergstr. 12, Hinterhaus;"), ";E;;;\r\n",
+                    ";E;Tnx, QSL via Buero;,;\r\n")},
+        {"double quotes in a remark", replaceAll(data, ";E;;;\r\n", ";E; \"Tnx\" sagt er;\"a,b\";\"\r\n")},
         {"0x1A behind the data, then garbage", data + "\x1A" + "19960204;0000;QQ0XX;59;1;59;1;SSB;JO00AA;999;1;E;;;\r\n"},
     };
     for (const Row& row : rows) {
@@ -153,6 +173,19 @@ TEST(BadInput, CrOnlyLineEndsAndAnEndByteGiveTheSampleLog) {
         EXPECT_EQ(r.status, 0) << row.name;
         EXPECT_EQ(readFile(dir / "X.LOG"), expected) << row.name;
     }
+}
+
+TEST(BadInput, AReadErrorStopsAndWritesNoLog) {
+    TempDir dir;
+    writeFile(dir / "OLD.LOG", "earlier log\r\n");
+    // Reading this file from its start fails with EIO: nothing is mapped there.
+    const PipedRun r = runPiped(dir.path(), "/proc/self/mem", "OLD.LOG");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.transcript.find("\nLesefehler: Datei /proc/self/mem ist nicht vollständig gelesen!\n"),
+              std::string::npos)
+        << r.transcript;
+    EXPECT_EQ(r.transcript.find("Ende VELDRIS"), std::string::npos);
+    EXPECT_EQ(readFile(dir / "OLD.LOG"), "earlier log\r\n");
 }
 
 TEST(BadInput, AnEndByteInTheMiddleEndsTheData) {
@@ -165,6 +198,249 @@ TEST(BadInput, AnEndByteInTheMiddleEndsTheData) {
     ASSERT_EQ(runPiped(dir.path(), "CUT.DAT", "CUT.LOG").status, 0);
     EXPECT_EQ(readFile(dir / "X.LOG"), readFile(dir / "CUT.LOG"));
     EXPECT_NE(readFile(dir / "X.LOG").find("gesamt:     477 km"), std::string::npos);
+}
+
+// Every file of a directory with its content, but the run's keys and transcript.
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name == "keys.in" || name == "run.txt") continue;
+        if (fs::is_symlink(e.symlink_status()))
+            files[name] = "-> " + fs::read_symlink(e.path()).string();
+        else
+            files[name] = fs::is_directory(e.status()) ? "<dir>" : readFile(e.path());
+    }
+    return files;
+}
+
+TEST(BadInput, TargetsThatWouldReplaceAFileThatMustStayAreRefusedBeforeAnyWrite) {
+    const std::string dataFile = "Zieldatei %t nicht erlaubt: .DAT ist die Endung der Quelldateien!";
+    const std::string theSource = "Zieldatei %t nicht erlaubt: sie ist die Quelldatei %s!";
+    const std::string theIntermediate = "Zieldatei %t nicht erlaubt: sie ist die Zwischendatei tmp.$$$!";
+    struct Row {
+        std::string name;
+        std::string source, target;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"the same name", "OB960204.DAT", "OB960204.DAT", dataFile},
+        {"swapped names", "04029603.LOG", "OB960204.DAT", dataFile},
+        {"another data file, in lower case", "OB960204.DAT", "ob960205.dat", dataFile},
+        {"a hard link to the source", "OB960204.DAT", "hard.LOG", theSource},
+        {"a symbolic link to the source", "OB960204.DAT", "soft.LOG", theSource},
+        {"the source's name in another case", "contest.txt", "CONTEST.TXT", theSource},
+        {"the source through another path", "OB960204.DAT", "sub/../OB960204.DAT", dataFile},
+        {"the intermediate file", "OB960204.DAT", "tmp.$$$", theIntermediate},
+        {"a hard link to the intermediate file", "OB960204.DAT", "tmp.LOG", theIntermediate},
+        {"the intermediate file as the source", "tmp.$$$", "X.LOG", "Quelldatei %s nicht erlaubt: sie ist die Zwischendatei tmp.$$$!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeFile(dir / "OB960204.DAT", sample());
+        writeFile(dir / "ob960205.dat", "another contest\r\n");
+        writeFile(dir / "contest.txt", sample());
+        writeFile(dir / "04029603.LOG", "the log of the contest\r\n");
+        writeFile(dir / "tmp.$$$", "KOPF;1.41;earlier run\r\n");
+        fs::create_directory(dir / "sub");
+        fs::create_hard_link(dir / "OB960204.DAT", dir / "hard.LOG");
+        fs::create_symlink("OB960204.DAT", dir / "soft.LOG");
+        fs::create_hard_link(dir / "tmp.$$$", dir / "tmp.LOG");
+        const auto before = filesIn(dir.path());
+        const PipedRun r = runPiped(dir.path(), row.source, row.target);
+        EXPECT_EQ(r.status, 1);
+        const std::string message =
+            replaceAll(replaceAll(row.message, "%t", row.target), "%s", row.source);
+        EXPECT_NE(r.transcript.find(message + "\n"), std::string::npos) << r.transcript;
+        EXPECT_EQ(r.transcript.find("QRX"), std::string::npos);
+        EXPECT_EQ(r.transcript.find("Ende VELDRIS"), std::string::npos);
+        EXPECT_EQ(filesIn(dir.path()), before);
+    }
+}
+
+TEST(BadInput, NamesThatCannotBeUsedEndWithTheUsageStatus) {
+    struct Row {
+        std::string name;
+        std::string arguments;  // shell-quoted
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"one name", "OB960204.DAT", "Dateinamen OB960204.DAT und  nicht gültig!"},
+        {"three names", "OB960204.DAT X.LOG Y.LOG", "Dateinamen OB960204.DAT und X.LOG Y.LOG nicht gültig!"},
+        {"a name of one character", "OB960204.DAT L", "Dateinamen OB960204.DAT und L nicht gültig!"},
+        {"a character outside code page 437", "OB960204.DAT 'log€.LOG'",
+         "Dateinamen OB960204.DAT und log?.LOG nicht gültig: ? steht für ein Zeichen außerhalb von Codepage 437!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeFile(dir / "OB960204.DAT", sample());
+        writeFile(dir / "log.LOG", "earlier log\r\n");
+        const auto before = filesIn(dir.path());
+        const PipedRun r = testing::runPiped(dir.path(), row.arguments, keys);
+        EXPECT_EQ(r.status, 64) << r.transcript;
+        EXPECT_NE(r.transcript.find(row.message + "\nEnde VELDRIS"), std::string::npos) << r.transcript;
+        EXPECT_EQ(filesIn(dir.path()), before);
+    }
+}
+
+// A run with a limit on the size of the files the program writes; the
+// transcript goes through a pipe, which the limit does not reach.
+PipedRun runWithFileSizeLimit(const fs::path& dir, const std::string& arguments, int blocksOf512) {
+    writeFile(dir / "keys.in", keys);
+    const std::string command = "cd '" + dir.string() + "' && { ( ulimit -f " + std::to_string(blocksOf512) +
+                                " && trap '' XFSZ && exec '" + VELDRIS_BINARY + "' " + arguments +
+                                " < keys.in 2>&1 ); echo $? > status.txt; } | cat > run.txt";
+    PipedRun run;
+    if (std::system(command.c_str()) != 0) return run;
+    run.status = std::stoi(readFile(dir / "status.txt"));
+    run.transcript = readFile(dir / "run.txt");
+    return run;
+}
+
+TEST(BadInput, AFullDiskLeavesTheEarlierLogAsItWas) {
+    // The sample's tmp.$$$ has about 17 000 bytes and its log about 25 500.
+    struct Row {
+        std::string name;
+        int blocks;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"while the log is written", 40, "Schreibfehler: Datei X.LOG ist nicht vollständig geschrieben!"},
+        {"while tmp.$$$ is written", 8, "Schreibfehler: Datei tmp.$$$ ist nicht vollständig geschrieben!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeFile(dir / "OB.DAT", sample());
+        writeFile(dir / "X.LOG", "earlier log\r\n");
+        const PipedRun r = runWithFileSizeLimit(dir.path(), "OB.DAT X.LOG", row.blocks);
+        EXPECT_EQ(r.status, 1) << r.transcript;
+        EXPECT_NE(r.transcript.find(row.message), std::string::npos) << r.transcript;
+        EXPECT_EQ(readFile(dir / "X.LOG"), "earlier log\r\n");
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            EXPECT_FALSE(e.path().filename().string().starts_with(".veldris-")) << e.path();
+    }
+}
+
+TEST(BadInput, ALinkNamedLikeTheIntermediateFileIsNotWrittenThrough) {
+    TempDir dir;
+    TempDir elsewhere;
+    writeFile(elsewhere / "secret", "someone else's file\r\n");
+    fs::permissions(elsewhere / "secret", fs::perms(0600));
+    fs::create_symlink(elsewhere / "secret", dir / "tmp.$$$");
+    writeFile(dir / "OB.DAT", sample());
+    const PipedRun r = runPiped(dir.path(), "OB.DAT", "X.LOG");
+    EXPECT_EQ(r.status, 0) << r.transcript;
+    EXPECT_EQ(readFile(elsewhere / "secret"), "someone else's file\r\n");
+    EXPECT_FALSE(fs::is_symlink(dir / "tmp.$$$"));
+    EXPECT_EQ(readFile(dir / "X.LOG"), readFile(sourcePath("data/04029603.LOG")));
+}
+
+// A contest of `contacts` contacts whose call signs begin with `prefix`.
+std::string contest(const std::string& prefix, int contacts) {
+    std::string data = header;
+    for (int i = 1; i <= contacts; ++i)
+        data += "19960203;1403;" + prefix + std::to_string(i % 1000) + ";59;" + std::to_string(i) +
+                ";59;9;SSB;JO40VH;" + std::to_string(i % 700) + ";1;E;;;\r\n";
+    return data;
+}
+
+TEST(BadInput, TwoRunsAtOnceInOneDirectoryEachWriteTheirOwnLog) {
+    const std::string a = contest("QQ1A", 30000);
+    const std::string b = contest("QQ2B", 25000);
+    // Each log as a run alone writes it.
+    std::string expectedA, expectedB;
+    {
+        TempDir alone;
+        writeFile(alone / "A.DAT", a);
+        writeFile(alone / "B.DAT", b);
+        ASSERT_EQ(runPiped(alone.path(), "A.DAT", "A.LOG").status, 0);
+        ASSERT_EQ(runPiped(alone.path(), "B.DAT", "B.LOG").status, 0);
+        expectedA = readFile(alone / "A.LOG");
+        expectedB = readFile(alone / "B.LOG");
+    }
+    TempDir dir;
+    writeFile(dir / "A.DAT", a);
+    writeFile(dir / "B.DAT", b);
+    writeFile(dir / "keys.in", keys);
+    const std::string program = std::string("'").append(VELDRIS_BINARY).append("'");
+    const std::string command = "cd '" + dir.path().string() + "' && { " + program +
+                                " A.DAT A.LOG < keys.in > a.txt; echo $? > a.status; } & { cd '" + dir.path().string() +
+                                "' && " + program + " B.DAT B.LOG < keys.in > b.txt; echo $? > b.status; } & wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFile(dir / "a.status"), "0\n");
+    EXPECT_EQ(readFile(dir / "b.status"), "0\n");
+    EXPECT_TRUE(readFile(dir / "A.LOG") == expectedA) << "A.LOG differs from the log of a run alone";
+    EXPECT_TRUE(readFile(dir / "B.LOG") == expectedB) << "B.LOG differs from the log of a run alone";
+}
+
+TEST(BadInput, APipeAsTheDataFileWaitsForItsWriter) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "OB.DAT").c_str(), 0644), 0);
+    PipedRun r;
+    std::thread run([&] { r = runPiped(dir.path(), "OB.DAT", "X.LOG"); });
+    // The writer comes late, once the program reads.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int fd = -1;
+    for (int i = 0; i < 3000 && fd < 0; ++i) {
+        fd = ::open((dir / "OB.DAT").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, 0);
+        const std::string data = sample();
+        EXPECT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+        ::close(fd);
+    }
+    run.join();
+    ASSERT_GE(fd, 0) << "the program never opened the pipe";
+    EXPECT_EQ(r.status, 0) << r.transcript;
+    EXPECT_EQ(readFile(dir / "X.LOG"), readFile(sourcePath("data/04029603.LOG")));
+}
+
+TEST(BadInput, ADataFileThatGrowsWhileItIsReadStops) {
+    TempDir dir;
+    const std::string data = contest("QQ3C", 200000);
+    writeFile(dir / "BIG.DAT", data);
+    writeFile(dir / "BIG.LOG", "earlier log\r\n");
+    writeFile(dir / "keys.in", keys);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+        const int in = ::open("keys.in", O_RDONLY);
+        const int out = ::open("run.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execl(VELDRIS_BINARY, VELDRIS_BINARY, "BIG.DAT", "BIG.LOG", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Stage 1 has begun once the intermediate file grows; the program is
+    // halted there while the logger writes one more contact.
+    const auto started = std::chrono::steady_clock::now();
+    std::error_code ec;
+    while (fs::file_size(dir / "tmp.$$$", ec) == 0 || ec) {
+        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(60)) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::kill(pid, SIGSTOP);
+    const bool inTime = fs::file_size(dir / "tmp.$$$", ec) < data.size();
+    std::FILE* logger = std::fopen((dir / "BIG.DAT").c_str(), "ab");
+    ASSERT_NE(logger, nullptr);
+    std::fputs("19960204;0001;QQ0LATE;59;1;59;1;SSB;JO00AA;1;1;E;;;\r\n", logger);
+    std::fclose(logger);
+    ::kill(pid, SIGCONT);
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(inTime) << "stage 1 ended before the data file grew";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string transcript = readFile(dir / "run.txt");
+    EXPECT_NE(transcript.find("\nLesefehler: Datei BIG.DAT ist nicht vollständig gelesen!\n"), std::string::npos)
+        << transcript.substr(transcript.size() > 2000 ? transcript.size() - 2000 : 0);
+    EXPECT_EQ(readFile(dir / "BIG.LOG"), "earlier log\r\n");
 }
 
 }  // namespace

@@ -156,6 +156,18 @@ TEST(ClubLog, LaterPagesCarryTheirNumber) {
     EXPECT_EQ(lines[page12 + 7].substr(0, 10), "03.02.1996");
 }
 
+TEST(ClubLog, EveryContactIsWrittenHoweverManyThereAre) {
+    LogRun run;
+    std::string data = headerLines;
+    const std::string oneKm = "19960203;1403;QQ9YHI;59;1;59;9;SSB;JO40VH;1;1;E;;;\r\n";
+    data.reserve(data.size() + 200001 * oneKm.size());
+    for (int n = 1; n <= 200001; ++n) data += oneKm;
+    run.convert(data);
+    const std::string log = run.log();
+    EXPECT_EQ(countOf(log, "JO40VH        1\r\n"), 200001);
+    EXPECT_NE(log.find(std::string(56, ' ') + "gesamt:  200001 km\r\n"), std::string::npos);
+}
+
 TEST(ClubLog, EmptyDataFileGivesHeaderAndTotalOnly) {
     LogRun run;
     run.convert("");
