@@ -31,17 +31,19 @@ void Program::stopWithReadFailure(std::string_view fileName) {
 
 void Program::stopWithRefusal(Refusal why) {
     const FileNames& f = state.names;
-    const Text intermediate = Text("die Zwischendatei "_cp) + Text(intermediateFile) + "!";
     switch (why) {
     case Refusal::TargetIsDataFile:
-        stopWithMessage(Text("Zieldatei "_cp) + f.targetFile + Text(" nicht erlaubt: .DAT ist die Endung der Quelldateien!"_cp));
+        stopWithMessage(Text("Zieldatei "_cp) + f.targetFile +
+                        Text(" nicht erlaubt: .DAT ist die Endung der Quelldateien!"_cp));
     case Refusal::TargetIsSource:
         stopWithMessage(Text("Zieldatei "_cp) + f.targetFile + Text(" nicht erlaubt: sie ist die Quelldatei "_cp) +
-                        f.sourceFile + "!");
+                        f.sourceFile + Text("!"_cp));
     case Refusal::TargetIsIntermediate:
-        stopWithMessage(Text("Zieldatei "_cp) + f.targetFile + Text(" nicht erlaubt: sie ist "_cp) + intermediate);
+        stopWithMessage(Text("Zieldatei "_cp) + f.targetFile + Text(" nicht erlaubt: sie ist die Zwischendatei "_cp) +
+                        Text(intermediateFile) + Text("!"_cp));
     case Refusal::SourceIsIntermediate:
-        stopWithMessage(Text("Quelldatei "_cp) + f.sourceFile + Text(" nicht erlaubt: sie ist "_cp) + intermediate);
+        stopWithMessage(Text("Quelldatei "_cp) + f.sourceFile + Text(" nicht erlaubt: sie ist die Zwischendatei "_cp) +
+                        Text(intermediateFile) + Text("!"_cp));
     }
     stopWithMessage(Text("Dateinamen nicht erlaubt!"_cp));
 }

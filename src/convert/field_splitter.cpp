@@ -11,10 +11,11 @@ namespace {
 constexpr std::string_view semicolon = ";";
 
 // Whether the item reader would take the field as more or less than one
-// item: it holds a separator of the intermediate file, or it starts (after
-// blanks) with a double quote.
+// item: it holds a separator of the intermediate file or the end-of-file
+// byte (both only from a quoted line text, apart from the comma), or it
+// starts (after blanks) with a double quote.
 bool needsQuotes(std::string_view field) {
-    if (field.find_first_of(",\r\n") != std::string_view::npos) return true;
+    if (field.find_first_of(",\r\n\x1A") != std::string_view::npos) return true;
     const std::size_t first = field.find_first_not_of(' ');
     return first != std::string_view::npos && field[first] == '"';
 }

@@ -26,8 +26,8 @@ void splitLine(std::string_view lineText, FieldTable& table);
 
 // Appends the line of the intermediate file for the split line text to
 // `line`: the fields 1 to `fieldCount` joined by ",", without the line end.
-// A field that holds a comma, CR or LF, or whose first byte other than a
-// blank is a double quote, is written quoted (a double quote, its text
+// A field that holds a comma, CR, LF or 0x1A, or whose first byte other
+// than a blank is a double quote, is written quoted (a double quote, its text
 // without its own double quotes, a double quote), so that it is read back
 // as exactly one item; every other field is written as it is.
 void appendJoinedFields(const FieldTable& table, Text& line);

@@ -1,6 +1,7 @@
 // Fuzz target: the item stream over arbitrary file contents. The first byte
-// chooses the kinds of the reads (one bit a read, repeating); every read
-// must either give an item and move forward or raise error 62 and stop.
+// chooses the kinds of the reads (two bits a read, repeating: number, text,
+// line text, text); every read must either give an item and move forward or
+// raise error 62 and stop.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -25,10 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t read = 0;; ++read) {
             if (read > size) std::abort();
             try {
-                if (kinds >> (read % 8) & 1) {
-                    if (readTextItem(file).size() > maxItemText) std::abort();
-                } else {
+                const unsigned kind = kinds >> (read % 4 * 2) & 3;
+                if (kind == 0) {
                     readNumberItem(file);
+                } else if (kind == 2) {
+                    if (readLineText(file).size() > maxItemText) std::abort();
+                } else {
+                    if (readTextItem(file).size() > maxItemText) std::abort();
                 }
             } catch (const Error& e) {
                 if (e.number != err::inputPastEnd) std::abort();

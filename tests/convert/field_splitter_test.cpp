@@ -53,6 +53,8 @@ TEST(SplitLine, FieldsAndWrittenLines) {
         {"a;b\r\nc;d\re\nf", {"a", "b\r\nc", "d\re\nf"}, "a,\"b\r\nc\",\"d\re\nf\""},
         {"a;\"q\" x;  \"y;z\"", {"a", "\"q\" x", "  \"y", "z\""}, "a,\"q x\",\"  y\",z\""},
         {"a;,;\"", {"a", ",", "\""}, "a,\",\",\"\""},
+        // An end-of-file byte (from a quoted line text) would end the data.
+        {"a;b\x1A" "c", {"a", "b\x1A" "c"}, "a,\"b\x1A" "c\""},
     };
     for (const Row& r : rows) {
         FieldTable t;
