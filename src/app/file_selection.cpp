@@ -28,14 +28,15 @@ void selectFiles(Program& p) {
         console.printText(f.sourceName + Text(" wird in "_cp) + f.targetName + Text(" konvertiert!"_cp));
         console.newLine();
     } else {
-        // The host's separator "/" stands where the DOS dialogue had "\".
+        // The host's separator: "\" on Windows, as on DOS; "/" on POSIX.
+        const Text separator(directorySeparator());
         const Text current = p.files.currentDirectory();
         console.printText(Text("Pfad angeben z.B.: "_cp) + current);
         Text answer;
-        p.step([&] { answer = console.inputText("/ "_cp); });
-        f.directory = answer.empty() ? current + "/" : answer;
-        // A directory typed the Unix way, without its final separator.
-        if (f.directory.back() != '/' && namesDirectory(p.files, f.directory)) f.directory += '/';
+        p.step([&] { answer = console.inputText(separator + " "); });
+        f.directory = answer.empty() ? current + separator : answer;
+        // A directory typed without its final separator.
+        if (!f.directory.ends_with(separator) && namesDirectory(p.files, f.directory)) f.directory += separator;
         p.step([&] { listDirectory(console, p.files, f.directory + Text("*.DAT"_cp)); });
         f.sourceName = nameOrEndOfRun(p, "Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') "_cp, ".DAT"_cp);
         f.targetName = nameOrEndOfRun(p, "Orbetadateinamen (Ziel, ohne .LOG; z.B.   '01079001') "_cp, ".LOG"_cp);

@@ -8,7 +8,11 @@
 #include "app/command_line.h"
 #include "app/main_sequence.h"
 #include "platform/command_text.h"
+#ifdef _WIN32
+#include "platform/win32/host_console.h"
+#else
 #include "platform/posix/host_console.h"
+#endif
 
 namespace veldris {
 

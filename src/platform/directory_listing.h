@@ -19,4 +19,8 @@ void listDirectory(Console& console, FileTable& files, std::string_view pattern)
 // directory (or a link to one).
 bool namesDirectory(const FileTable& files, std::string_view name);
 
+// The separator between directories in the names the dialogue shows and
+// takes: "/" on POSIX, "\" on Windows.
+std::string_view directorySeparator();
+
 }  // namespace veldris

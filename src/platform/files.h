@@ -1,9 +1,10 @@
 // Numbered sequential files and the current directory.
 //
-// Names inside the program are CP437 texts with "/" as the separator; they
-// become UTF-8 host paths here and nowhere else. Relative names resolve
-// against the table's working directory. Every failure raises its error
-// number (text/error.h).
+// Names inside the program are CP437 texts with the host's separator ("/"
+// on POSIX, "\" on Windows); they become host paths (UTF-8 on POSIX, UTF-16
+// on Windows) here and nowhere else. Relative names resolve against the
+// table's working directory. Every failure raises its error number
+// (text/error.h).
 #pragma once
 
 #include <array>
@@ -23,8 +24,8 @@ class InputFile {
 public:
     static constexpr std::size_t bufferSize = 64 * 1024;
 
-    // `beforeWaiting` (if given and not empty) runs before a read that has
-    // to wait.
+    // `descriptor` is the host's handle of the open file; `beforeWaiting`
+    // (if given and not empty) runs before a read that has to wait.
     explicit InputFile(int descriptor, const std::function<void()>* beforeWaiting = nullptr);
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -107,10 +108,12 @@ public:
     // The open input file of that number, for the item readers (52, 54).
     InputFile& input(int number);
 
-    // The working directory as a CP437 text, such as "/home/dl1abc/logs".
+    // The working directory as a CP437 text, such as "/home/dl1abc/logs" or
+    // "C:\KONTEST" (no separator at the end, except at the root).
     Text currentDirectory() const;
 
     // The host path (UTF-8) of a CP437 name; "" is the working directory.
+    // (Windows resolves the drive-relative forms "\LOGS" and "C:LOGS" too.)
     std::string hostPath(std::string_view name) const;
 
     // Runs when a read of an input file has had to wait a moment for its
@@ -143,6 +146,9 @@ private:
     std::string workDir_;
     std::function<void()> beforeWaiting_;
     std::array<Slot, maxFileNumber + 1> slots_;
+    // What a host keeps besides the slots; each host defines it.
+    struct HostState;
+    std::unique_ptr<HostState> host_;
 };
 
 }  // namespace veldris

@@ -30,6 +30,8 @@ struct Entry {
 
 }  // namespace
 
+std::string_view directorySeparator() { return "/"; }
+
 void listDirectory(Console& console, FileTable& files, std::string_view pattern) {
     Text full(pattern);
     if (!full.empty() && (full.back() == ':' || full.back() == '/')) full += "*.*";
