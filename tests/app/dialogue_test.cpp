@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogue.h"
+#include "platform/directory_listing.h"
 #include "run_harness.h"
 #include "text/cp437.h"
 
@@ -83,7 +84,7 @@ TEST(FileNames, InteractiveListsTheDataFilesAndAppendsTheExtensions) {
     h.answer("");
     h.keys.add("\x1b");
     EXPECT_EQ(h.run({}), 0);
-    EXPECT_EQ(h.p.state.names.directory, h.files.currentDirectory() + "/");
+    EXPECT_EQ(h.p.state.names.directory, h.files.currentDirectory() + Text(directorySeparator()));
     EXPECT_EQ(h.p.state.names.sourceName, "OB960204.DAT");
     EXPECT_EQ(h.p.state.names.targetName, "04029603.LOG");
     EXPECT_EQ(h.row(1), "Gelesen wird von    OB960204.DAT");
@@ -99,7 +100,7 @@ TEST(FileNames, TheDirectoryQuestionAndTheListingBeforeTheNames) {
     h.answer("");
     EXPECT_EQ(h.run({}), 0);
     const Text current = h.files.currentDirectory();
-    EXPECT_EQ(h.row(1), Text("Pfad angeben z.B.: ") + current + "/ ?");
+    EXPECT_EQ(h.row(1), Text("Pfad angeben z.B.: ") + current + Text(directorySeparator()) + " ?");
     EXPECT_EQ(h.row(2), "");
     EXPECT_EQ(h.row(3), "OB960204.DAT");
     EXPECT_NE(h.row(4).find("Bytes free"), std::string::npos) << h.row(4);

@@ -2,6 +2,7 @@
 // typical interactive run and the ways a conversion ends early.
 #include <gtest/gtest.h>
 
+#include "platform/directory_listing.h"
 #include "run_harness.h"
 
 namespace veldris {
@@ -31,15 +32,25 @@ TEST(WholeRun, TheTypicalInteractiveRunWritesTheSampleLog) {
 
     EXPECT_EQ(testing::readFile(h.dir / "04029603.LOG"), testing::readFile(testing::sourcePath("data/04029603.LOG")));
     EXPECT_TRUE(fs::exists(h.dir / "tmp.$$$"));
-    const Text targetFile = h.files.currentDirectory() + "/04029603.LOG";
+    const Text targetFile = h.files.currentDirectory() + Text(directorySeparator()) + "04029603.LOG";
     EXPECT_EQ(h.p.state.names.targetFile, targetFile);
-    EXPECT_EQ(h.row(1), Text("Logbuch ") + targetFile + " wird jetzt geschrieben, pse QRX!");
-    EXPECT_EQ(h.row(3).substr(0, 20), "Rufzeichen: QQ4RTV/P");
-    EXPECT_EQ(h.row(9), std::string(72, '-'));
+    // The rest of the announcement starts a row of its own when it does not
+    // fit beside a long directory name (Windows' temporary directory).
+    const Text announced = Text("Logbuch ") + targetFile;
+    const Text rest = " wird jetzt geschrieben, pse QRX!";
+    const int shift = announced.size() + rest.size() > 80 ? 1 : 0;
+    if (shift == 0) {
+        EXPECT_EQ(h.row(1), announced + rest);
+        EXPECT_EQ(h.row(9), std::string(72, '-'));
+    } else {
+        EXPECT_EQ(h.row(1), announced);
+        EXPECT_EQ(h.row(2), rest);
+    }
+    EXPECT_EQ(h.row(3 + shift).substr(0, 20), "Rufzeichen: QQ4RTV/P");
     // The last rows of the contact window: an empty row below the last
     // contact, the end-of-file message, the total, an empty row, the end line
     // and the cursor's empty row; row 25 and column 80 untouched.
-    const Text sourceFile = h.files.currentDirectory() + "/OB960204.DAT";
+    const Text sourceFile = h.files.currentDirectory() + Text(directorySeparator()) + "OB960204.DAT";
     EXPECT_EQ(h.row(19), "");
     EXPECT_EQ(h.row(20), Text("Datei ") + sourceFile + " zu Ende");
     EXPECT_EQ(h.row(21).substr(0, 64), Text(56, ' ') + "gesamt: ");

@@ -1,7 +1,9 @@
 #include "convert/field_splitter.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <vector>
@@ -93,6 +95,16 @@ TEST(SplitLine, LinesOfManyFieldsAreHeldWhole) {
 }
 
 // Stage 1 over a console model and real files in a fresh directory.
+// Whether permission bits cannot keep this process from reading a file:
+// root's, or Windows' (whose read-only mark only forbids writing).
+bool readsEveryFile() {
+#ifdef _WIN32
+    return true;
+#else
+    return geteuid() == 0;
+#endif
+}
+
 struct SplitRun : testing::ProgramRun {
     explicit SplitRun(std::string_view source = "OB960204.DAT") { p.state.names.sourceFile = Text(source); }
 
@@ -195,7 +207,7 @@ TEST(SplitDataFile, UnreadableDataFileStopsBeforeTheIntermediateFile) {
         {"no read permission", "locked.DAT", true},
     };
     for (const Row& r : rows) {
-        if (r.needsUnprivileged && geteuid() == 0) continue;  // root reads every file
+        if (r.needsUnprivileged && readsEveryFile()) continue;
         SplitRun run(r.source);
         run.p.state.names.targetFile = "OUT.LOG";
         std::filesystem::create_directory(run.dir / "adir");
@@ -228,12 +240,16 @@ TEST(SplitDataFile, AnEntryNamedLikeTheIntermediateFileIsReplacedNotWrittenThrou
         void (*plant)(const fs::path& tmp, const fs::path& victim);
     };
     const Row rows[] = {
+#ifndef _WIN32  // Windows allows links to ordinary users only in developer mode
         {"a symbolic link", [](const fs::path& tmp, const fs::path& victim) { fs::create_symlink(victim, tmp); }},
+#endif
         {"a hard link", [](const fs::path& tmp, const fs::path& victim) { fs::create_hard_link(victim, tmp); }},
+#ifndef _WIN32
         {"a link to a file not yet there",
          [](const fs::path& tmp, const fs::path& victim) {
              fs::create_symlink(victim.string() + ".new", tmp);
          }},
+#endif
     };
     for (const Row& r : rows) {
         SplitRun run;

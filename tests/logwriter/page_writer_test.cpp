@@ -254,7 +254,9 @@ TEST(ClubLog, ClubLogThatCannotBeWrittenStops) {
     const Row rows[] = {
         {"missing directory", "nodir/04029603.LOG", fileError},
         {"a directory", "adir", fileError},
+#ifndef _WIN32  // a full disk to order: Linux's /dev/full
         {"a full disk", "/dev/full", "Schreibfehler: Datei /dev/full ist nicht vollst\x84ndig geschrieben!"},
+#endif
     };
     for (const Row& r : rows) {
         LogRun run({}, r.target);

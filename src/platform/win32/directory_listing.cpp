@@ -51,6 +51,12 @@ void listDirectory(Console& console, FileTable& files, std::string_view pattern)
     const std::string_view namePattern = std::string_view(full).substr(cut == std::string::npos ? 0 : cut + 1);
     const std::wstring dir = withSeparator(wide::fromUtf8(files.hostPath(dirName)));
 
+    // A file in the directory's place is a path that does not exist.
+    std::wstring bare = dir;
+    if (bare.size() > 3) bare.pop_back();
+    const DWORD attributes = GetFileAttributesW(bare.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        raiseError(err::pathNotFound);
     WIN32_FIND_DATAW found{};
     const HANDLE search =
         FindFirstFileExW((dir + L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);

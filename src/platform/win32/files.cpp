@@ -91,19 +91,12 @@ std::wstring finalPathOf(HANDLE h) {
     return out;
 }
 
-// Gives the open file `h` the name `target`, replacing the file of that
-// name, once its data are on the disk. False with the last error set.
-bool renameOver(HANDLE h, const std::wstring& target) {
-    if (!FlushFileBuffers(h)) return false;
-    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
-    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = TRUE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = static_cast<DWORD>(nameBytes);
-    std::copy(target.begin(), target.end(), info->FileName);
-    if (!SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buffer.size()))) return false;
-    return FlushFileBuffers(h) != 0;  // the new name too
+// Gives the file `temporary`, open as `h`, the name `target` (replacing
+// the file of that name) once its data are on the disk. False with the last
+// error set.
+bool renameOver(HANDLE h, const std::wstring& temporary, const std::wstring& target) {
+    return FlushFileBuffers(h) &&
+           MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 // Writes all bytes; 0, or the system error code of the failure.
@@ -263,27 +256,36 @@ void FileTable::openOutput(int number, std::string_view name) {
     const std::wstring path = host.resolve(name);
     std::wstring target = path;
 
-    // The file this output will replace: it must be one that may be written
-    // (not read-only, not locked), and none whose data this run holds.
-    const HANDLE existing = CreateFileW(path.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (existing == INVALID_HANDLE_VALUE) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND) raiseHostError();
-    } else if (GetFileType(existing) != FILE_TYPE_DISK) {
-        // A device (NUL, a printer port): written directly.
-        host.outputs[static_cast<std::size_t>(number)] = {};
-        slot.descriptor = slotHandle(existing);
-        slot.mode = Mode::Output;
-        return;
-    } else {
-        const auto id = idOf(existing);
-        const std::wstring final = finalPathOf(existing);
-        CloseHandle(existing);
-        if (id && host.holdsData(*id, number)) raiseError(err::pathFileAccessError);
-        if (!final.empty()) target = final;  // a link: the file it names is replaced
-    }
     // This number's earlier output of that name is let go: it is replaced.
     for (auto w = host.written.begin(); w != host.written.end();) {
         w = w->number == number && samePath(w->path, path) ? host.closeWritten(w) : w + 1;
+    }
+    // The file this output will replace, if there is one: none whose data
+    // this run holds, and one that may be written (not read-only, not locked).
+    const HANDLE existing =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (existing == INVALID_HANDLE_VALUE) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) raiseHostError();
+    } else {
+        const bool device = GetFileType(existing) != FILE_TYPE_DISK;
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = !device && GetFileInformationByHandle(existing, &info);
+        const std::wstring final = device ? std::wstring() : finalPathOf(existing);
+        CloseHandle(existing);
+        const FileId id{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+        if (known && ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) || host.holdsData(id, number)))
+            raiseError(err::pathFileAccessError);
+        const HANDLE writable = CreateFileW(path.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (writable == INVALID_HANDLE_VALUE) raiseHostError();
+        if (device) {
+            // A device (NUL, a printer port): written directly.
+            host.outputs[static_cast<std::size_t>(number)] = {};
+            slot.descriptor = slotHandle(writable);
+            slot.mode = Mode::Output;
+            return;
+        }
+        CloseHandle(writable);
+        if (!final.empty()) target = final;  // a link: the file it names is replaced
     }
 
     const std::wstring dir = directoryOf(path);
@@ -292,8 +294,9 @@ void FileTable::openOutput(int number, std::string_view name) {
     for (int attempt = 1; h == INVALID_HANDLE_VALUE; ++attempt) {
         temporary = dir + L"~veldris-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                     std::to_wstring(++host.serial) + L".tmp";
-        h = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Others may read it and give it its name, but not change it.
+        h = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt == temporaryNameAttempts))
             raiseHostError();
     }
@@ -351,9 +354,11 @@ void FileTable::closeFile(int number) {
     }
     const HostState::Output output = std::exchange(host_->outputs[static_cast<std::size_t>(number)], {});
     slot = Slot{};
+    // Taken before the rename: Wine no longer tells the volume afterwards.
+    const std::optional<FileId> id = output.temporary.empty() ? std::nullopt : idOf(h);
     if (output.temporary.empty()) {
         if (!CloseHandle(h) && failure == 0) raiseHostError();
-    } else if (failure == 0 && !renameOver(h, output.target)) {
+    } else if (failure == 0 && !renameOver(h, output.temporary, output.target)) {
         failure = errorNumberForWin32(GetLastError());
     }
     if (failure != 0) {
@@ -363,7 +368,7 @@ void FileTable::closeFile(int number) {
         }
         raiseError(failure);
     }
-    if (!output.temporary.empty()) host_->written.push_back({number, output.path, h, idOf(h)});
+    if (!output.temporary.empty()) host_->written.push_back({number, output.path, h, id});
 }
 
 // The program's last act: an output not closed complete is removed (its
