@@ -6,8 +6,12 @@
 # log takes.
 #
 #     sh bench/conversion_bench.sh [build directory]     (default build-bench)
+#
+# With VELDRIS_WINDOWS_EXE set to a cross-built veldris.exe, that program
+# runs the same conversions under Wine (tools/wine-run.sh) as well.
 set -eu
 cd "$(dirname "$0")/.."
+root=$(pwd)
 build=${1:-build-bench}
 [ -f "$build/CMakeCache.txt" ] || gen="-G Ninja"
 cmake -S . -B "$build" ${gen:-} -DCMAKE_BUILD_TYPE=Release -DVELDRIS_BENCH=ON >/dev/null
@@ -52,4 +56,13 @@ for contacts in 1000 200000; do
     if cmp -s "$dir/04029603.LOG" "$dir/BENCH.LOG"; then same="same log as the console model"; else same="LOG DIFFERS"; fi
     echo "program, piped keys: $prog_time s, peak memory $prog_peak kB ($same)"
     echo "  ratio to cat: $(echo "$prog_time $cat_time" | awk '{ printf "%.1f", $1 / $2 }')"
+
+    if [ -n "${VELDRIS_WINDOWS_EXE:-}" ]; then
+        rm -f "$dir/04029603.LOG"
+        wine_run() { cd "$dir" && keys | sh "$root/tools/wine-run.sh" "$VELDRIS_WINDOWS_EXE" OB960204.DAT 04029603.LOG; }
+        wine_time=$(wall wine_run)
+        if cmp -s "$dir/04029603.LOG" "$dir/BENCH.LOG"; then same="same log"; else same="LOG DIFFERS"; fi
+        echo "Windows program under Wine, piped keys: $wine_time s ($same)"
+        echo "  ratio to the native program: $(echo "$wine_time $prog_time" | awk '{ printf "%.1f", $1 / $2 }')"
+    fi
 done
