@@ -139,24 +139,32 @@ TEST(FileNames, ADirectoryTypedWithoutItsSeparatorGetsIt) {
         std::string directory;
         int status;          // a name that is no directory lists nothing and stops
     };
+    // "/" in a row stands for the host's separator.
     const std::vector<Row> rows = {
         {"a relative directory", "logs", "logs/", 0},
         {"with the separator already", "logs/", "logs/", 0},
         {"an absolute directory", "@/logs", "@/logs/", 0},
+#ifndef _WIN32  // Windows allows links to ordinary users only in developer mode
         {"a link to a directory", "verweis", "verweis/", 0},
+#endif
         {"the current directory", ".", "./", 0},
         {"a file is no directory", "OB960204.DAT", "OB960204.DAT", exitStatus::errorStop},
         {"a missing directory stays as typed", "fehlt", "fehlt", exitStatus::errorStop},
     };
+    const char separator = directorySeparator()[0];
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         RunHarness h;
         const auto resolved = [&](std::string text) {
+            for (char& c : text)
+                if (c == '/') c = separator;
             if (text[0] == '@') text.replace(0, 1, h.files.currentDirectory());
             return text;
         };
         std::filesystem::create_directory(h.dir / "logs");
+#ifndef _WIN32
         std::filesystem::create_directory_symlink("logs", h.dir / "verweis");
+#endif
         std::filesystem::copy_file(testing::sourcePath("data/OB960204.DAT"), h.dir / "logs" / "OB960204.DAT");
         h.copySample("OB960204.DAT");
         h.keys.add("\r");
