@@ -146,9 +146,6 @@ private:
     std::string workDir_;
     std::function<void()> beforeWaiting_;
     std::array<Slot, maxFileNumber + 1> slots_;
-    // What a host keeps besides the slots; each host defines it.
-    struct HostState;
-    std::unique_ptr<HostState> host_;
 };
 
 }  // namespace veldris

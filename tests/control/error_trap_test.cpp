@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,9 +146,7 @@ TEST(ErrorTrap, AReadingLoopEndsAtTheEndOfItsFile) {
 }
 
 TEST(ErrorTrap, FileFailuresReachTheTrapByTheirNumbers) {
-    // A missing source stops the run. What was written before stays on
-    // disk; the Windows host puts a file in its place only when it is
-    // complete, so there the target stays as it was (here: none).
+    // A missing source stops the run; what was written before stays on disk.
     {
         TrapRun r;
         r.files.openOutput(2, "04029603.LOG");
@@ -157,11 +154,7 @@ TEST(ErrorTrap, FileFailuresReachTheTrapByTheirNumbers) {
         EXPECT_THROW(r.p.step([&] { r.files.openInput(1, "OB960204.DAT"); }), ProgramStop);
         EXPECT_EQ(r.screen.dump(1, 1), fileErrorRow + "\n");
         r.files.closeAll();  // as the program does at every stop
-#ifdef _WIN32
-        EXPECT_FALSE(std::filesystem::exists(r.dir / "04029603.LOG"));
-#else
         EXPECT_EQ(readFile(r.dir / "04029603.LOG"), "page 1");
-#endif
     }
     // A target in a missing directory: the open and every write fail silently.
     {

@@ -268,6 +268,7 @@ TEST(SplitDataFile, AnEntryNamedLikeTheIntermediateFileIsReplacedNotWrittenThrou
     }
 }
 
+#ifndef _WIN32  // a read error to order: Linux's /proc/self/mem
 TEST(SplitDataFile, AReadErrorStopsWithTheReadFailureMessage) {
     // Reading this file from its start fails with EIO: nothing is mapped there.
     SplitRun run("/proc/self/mem");
@@ -279,6 +280,7 @@ TEST(SplitDataFile, AReadErrorStopsWithTheReadFailureMessage) {
     EXPECT_EQ(countOf(run.screenText(), "zu Ende"), 0);
     EXPECT_EQ(run.intermediate(), "");
 }
+#endif
 
 }  // namespace
 }  // namespace veldris

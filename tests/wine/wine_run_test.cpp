@@ -147,20 +147,24 @@ TEST(WinePiped, EarlyEndsAndRefusals) {
         {"the keys run out", {"IN.DAT", "OUT.LOG"}, "\r3\r", 130, "Eingabe QSO pro Logbuchseite"},
         {"a missing data file", {"NONE.DAT", "OUT.LOG"}, "\r3\r35\rn0", 1,
          "Dateie(n) NONE.DAT nicht gefunden und/oder OUT.LOG nicht generierbar!"},
-        {"the data file as its own target", {"IN.DAT", "in.dat"}, "\r3\r35\rn0", 1,
-         "Dateie(n) IN.DAT nicht gefunden und/oder in.dat nicht generierbar!"},
+        {"the intermediate file, named in other case", {"IN.DAT", "TMP.$$$"}, "\r3\r35\rn0", 1,
+         "Zieldatei TMP.$$$ nicht erlaubt: sie ist die Zwischendatei tmp.$$$!"},
+        {"a hard link to the data file", {"IN.DAT", "LINK.LOG"}, "\r3\r35\rn0", 1,
+         "Zieldatei LINK.LOG nicht erlaubt: sie ist die Quelldatei IN.DAT!"},
+        {"a name outside code page 437", {"IN.DAT", "log€.LOG"}, "\r3\r35\rn0", 64,
+         "Dateinamen IN.DAT und log?.LOG nicht gültig"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir dir;
         fs::copy_file(sourcePath("data/OB960204.DAT"), dir / "IN.DAT");
+        fs::create_hard_link(dir / "IN.DAT", dir / "LINK.LOG");
         const PipedRun run = runPiped(exe, dir.path(), row.arguments, row.keys);
         EXPECT_EQ(run.status, row.status) << run.transcript;
         EXPECT_NE(run.transcript.find(row.shown), std::string::npos) << run.transcript;
         EXPECT_EQ(readFile(dir / "IN.DAT"), readFile(sourcePath("data/OB960204.DAT")));
-        EXPECT_FALSE(fs::exists(dir / "OUT.LOG"));
-        // Nothing unfinished is left behind.
-        const std::set<std::string> known = {"IN.DAT", "keys.in", "run.txt", "tmp.$$$"};
+        // Nothing else is written, and nothing unfinished is left behind.
+        const std::set<std::string> known = {"IN.DAT", "LINK.LOG", "keys.in", "run.txt"};
         for (const auto& e : fs::directory_iterator(dir.path()))
             EXPECT_TRUE(known.count(e.path().filename().string())) << e.path();
     }

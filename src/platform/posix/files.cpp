@@ -125,9 +125,6 @@ std::optional<Identity> identityOf(const std::string& path) {
 
 }  // namespace
 
-// The POSIX table needs nothing besides its slots.
-struct FileTable::HostState {};
-
 InputFile::InputFile(int descriptor, const std::function<void()>* beforeWaiting)
     : descriptor_(descriptor), beforeWaiting_(beforeWaiting), buffer_(new char[bufferSize]) {}
 

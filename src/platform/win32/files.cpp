@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "platform/win32/host_errors.h"
 #include "platform/win32/wide_text.h"
@@ -19,26 +18,14 @@ namespace {
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::size_t pendingLimit = 64 * 1024;
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr int temporaryNameAttempts = 100;
+constexpr int createAttempts = 100;
+// What a file that replaces another takes over of it.
+constexpr DWORD keptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // Kernel handles are 32-bit values, sign-extended on 64-bit Windows (so that
 // 32-bit and 64-bit processes can share them): a slot's int holds one exactly.
 int slotHandle(HANDLE h) { return static_cast<int>(reinterpret_cast<std::intptr_t>(h)); }
 HANDLE handleOf(int descriptor) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(descriptor)); }
-
-// A file as the file system knows it, whatever name it is reached by.
-struct FileId {
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-    friend bool operator==(const FileId&, const FileId&) = default;
-};
-
-std::optional<FileId> idOf(HANDLE h) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
-    return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-}
 
 bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -72,83 +59,14 @@ std::wstring joined(const std::wstring& dir, const std::wstring& name) {
     return dir + L"\\" + name;
 }
 
+// The directory of a path, with its separator: "C:\LOGS\" of "C:\LOGS\A.LOG".
 std::wstring directoryOf(const std::wstring& path) {
     const std::size_t at = path.find_last_of(L"\\/");
-    return at == std::wstring::npos ? std::wstring(L".") : path.substr(0, at + 1);
+    return at == std::wstring::npos ? std::wstring(L".\\") : path.substr(0, at + 1);
 }
 
-// The name of the file a handle has open, links followed; empty when the
-// host does not tell it.
-std::wstring finalPathOf(HANDLE h) {
-    std::wstring out(MAX_PATH, L'\0');
-    DWORD size = GetFinalPathNameByHandleW(h, out.data(), static_cast<DWORD>(out.size()), FILE_NAME_NORMALIZED);
-    if (size >= out.size()) {
-        out.resize(size);
-        size = GetFinalPathNameByHandleW(h, out.data(), static_cast<DWORD>(out.size()), FILE_NAME_NORMALIZED);
-    }
-    if (size == 0 || size >= out.size()) return {};
-    out.resize(size);
-    return out;
-}
-
-// Gives the file `temporary`, open as `h`, the name `target` (replacing
-// the file of that name) once its data are on the disk. False with the last
-// error set.
-bool renameOver(HANDLE h, const std::wstring& temporary, const std::wstring& target) {
-    return FlushFileBuffers(h) &&
-           MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-}
-
-// Writes all bytes; 0, or the system error code of the failure.
-DWORD writeAll(HANDLE h, std::string_view bytes) {
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
-        if (!WriteFile(h, bytes.data(), chunk, &written, nullptr)) return GetLastError();
-        if (written == 0) return ERROR_DISK_FULL;
-        bytes.remove_prefix(written);
-    }
-    return 0;
-}
-
-}  // namespace
-
-// An output file is written to a fresh file beside its target, which takes
-// the target's place only when the output is closed complete: a stopped or
-// failed run leaves the previous file as it was, and no existing file or
-// link is ever written through. A closed output stays open here, so that
-// opening that name for input reads back exactly what was written, even if
-// the name has been given to another file meanwhile.
-struct FileTable::HostState {
-    struct Output {
-        std::wstring temporary;  // empty: a device, written directly
-        std::wstring target;     // the name the file takes when complete
-        std::wstring path;       // the name as the program gave it
-    };
-    struct Written {
-        int number;
-        std::wstring path;
-        HANDLE handle;
-        std::optional<FileId> id;
-    };
-
-    std::wstring workDir;
-    std::array<Output, maxFileNumber + 1> outputs;
-    std::vector<Written> written;
-    std::vector<FileId> read;  // every disk file opened for input
-    unsigned serial = 0;
-
-    std::wstring resolve(std::string_view name) const;
-    // Whether writing over `id` as file `number` would destroy data of this
-    // run: a file read, or one written under another number.
-    bool holdsData(const FileId& id, int number) const;
-    std::vector<Written>::iterator closeWritten(std::vector<Written>::iterator at) {
-        CloseHandle(at->handle);
-        return written.erase(at);
-    }
-};
-
-std::wstring FileTable::HostState::resolve(std::string_view name) const {
+// The host path of a CP437 name, relative names in `workDir`.
+std::wstring resolve(const std::wstring& workDir, std::string_view name) {
     const std::wstring n = wide::fromCp437(name);
     if (n.empty()) return workDir;
     const bool unc = n.size() >= 2 && isSeparator(n[0]) && isSeparator(n[1]);
@@ -168,11 +86,58 @@ std::wstring FileTable::HostState::resolve(std::string_view name) const {
     return fullPath(path);
 }
 
-bool FileTable::HostState::holdsData(const FileId& id, int number) const {
-    if (std::find(read.begin(), read.end(), id) != read.end()) return true;
-    return std::any_of(written.begin(), written.end(),
-                       [&](const Written& w) { return w.number != number && w.id == id; });
+// The name of the file a handle has open, links followed; empty when the
+// host does not tell it.
+std::wstring finalPathOf(HANDLE h) {
+    std::wstring out(MAX_PATH, L'\0');
+    DWORD size = GetFinalPathNameByHandleW(h, out.data(), static_cast<DWORD>(out.size()), FILE_NAME_NORMALIZED);
+    if (size >= out.size()) {
+        out.resize(size);
+        size = GetFinalPathNameByHandleW(h, out.data(), static_cast<DWORD>(out.size()), FILE_NAME_NORMALIZED);
+    }
+    if (size == 0 || size >= out.size()) return {};
+    out.resize(size);
+    return out;
 }
+
+// A file as the file system knows it, whatever name it is reached by.
+struct FileId {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> idOf(const std::wstring& path) {
+    const HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!known) return std::nullopt;
+    return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// Writes all bytes; 0, or the system error code of the failure.
+DWORD writeAll(HANDLE h, std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
+        if (!WriteFile(h, bytes.data(), chunk, &written, nullptr)) return GetLastError();
+        if (written == 0) return ERROR_DISK_FULL;
+        bytes.remove_prefix(written);
+    }
+    return 0;
+}
+
+long long sizeOf(HANDLE h) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(h, &size)) raiseHostError();
+    return size.QuadPart;
+}
+
+}  // namespace
 
 InputFile::InputFile(int descriptor, const std::function<void()>* beforeWaiting)
     : descriptor_(descriptor), beforeWaiting_(beforeWaiting), buffer_(new char[bufferSize]) {}
@@ -198,20 +163,22 @@ bool InputFile::refill() {
     return n > 0;
 }
 
-FileTable::FileTable(std::string workDir) : host_(std::make_unique<HostState>()) {
+FileTable::FileTable(std::string workDir) {
     std::wstring dir = fullPath(wide::fromUtf8(workDir.empty() ? "." : workDir));
     const std::size_t keep = dir.size() >= 2 && dir[1] == L':' ? 3 : 1;
     while (dir.size() > keep && isSeparator(dir.back())) dir.pop_back();
-    if (dir.size() >= 2 && dir[1] == L':' && dir[0] >= L'a' && dir[0] <= L'z') dir[0] = static_cast<wchar_t>(dir[0] - L'a' + L'A');
-    host_->workDir = dir;
+    if (dir.size() >= 2 && dir[1] == L':' && dir[0] >= L'a' && dir[0] <= L'z')
+        dir[0] = static_cast<wchar_t>(dir[0] - L'a' + L'A');
     workDir_ = wide::toUtf8(dir);
 }
 
 FileTable::~FileTable() { closeAll(); }
 
-std::string FileTable::hostPath(std::string_view name) const { return wide::toUtf8(host_->resolve(name)); }
+std::string FileTable::hostPath(std::string_view name) const {
+    return wide::toUtf8(resolve(wide::fromUtf8(workDir_), name));
+}
 
-Text FileTable::currentDirectory() const { return wide::toCp437(host_->workDir); }
+Text FileTable::currentDirectory() const { return wide::toCp437(wide::fromUtf8(workDir_)); }
 
 FileTable::Slot& FileTable::slotToOpen(int number, std::string_view name) {
     // A NUL would cut the host name short, so it counts as a bad name.
@@ -223,28 +190,23 @@ FileTable::Slot& FileTable::slotToOpen(int number, std::string_view name) {
     return slot;
 }
 
+// Windows matches names without regard to case itself.
+std::string FileTable::existingPath(std::string_view name) const { return hostPath(name); }
+
 void FileTable::openInput(int number, std::string_view name) {
     Slot& slot = slotToOpen(number, name);
-    const std::wstring path = host_->resolve(name);
-    HANDLE h = INVALID_HANDLE_VALUE;
-    auto& written = host_->written;
-    const auto own = std::find_if(written.begin(), written.end(),
-                                  [&](const HostState::Written& w) { return samePath(w.path, path); });
-    if (own != written.end()) {
-        h = own->handle;
-        written.erase(own);
-        if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
-            const DWORD failure = GetLastError();
+    const std::wstring path = wide::fromUtf8(existingPath(name));
+    const HANDLE h =
+        CreateFileW(path.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) raiseHostError();
+    if (GetFileType(h) == FILE_TYPE_DISK) {
+        try {
+            slot.sizeAtOpen = sizeOf(h);
+        } catch (const Error&) {
             CloseHandle(h);
-            raiseError(errorNumberForWin32(failure));
+            throw;
         }
-    } else {
-        h = CreateFileW(path.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                        nullptr);
-        if (h == INVALID_HANDLE_VALUE) raiseHostError();
     }
-    if (GetFileType(h) == FILE_TYPE_DISK)
-        if (const auto id = idOf(h)) host_->read.push_back(*id);
     slot.input = std::make_unique<InputFile>(slotHandle(h), &beforeWaiting_);
     slot.descriptor = slotHandle(h);
     slot.mode = Mode::Input;
@@ -252,63 +214,116 @@ void FileTable::openInput(int number, std::string_view name) {
 
 void FileTable::openOutput(int number, std::string_view name) {
     Slot& slot = slotToOpen(number, name);
-    HostState& host = *host_;
-    const std::wstring path = host.resolve(name);
-    std::wstring target = path;
-
-    // This number's earlier output of that name is let go: it is replaced.
-    for (auto w = host.written.begin(); w != host.written.end();) {
-        w = w->number == number && samePath(w->path, path) ? host.closeWritten(w) : w + 1;
-    }
-    // The file this output will replace, if there is one: none whose data
-    // this run holds, and one that may be written (not read-only, not locked).
-    const HANDLE existing =
-        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (existing == INVALID_HANDLE_VALUE) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND) raiseHostError();
-    } else {
-        const bool device = GetFileType(existing) != FILE_TYPE_DISK;
-        BY_HANDLE_FILE_INFORMATION info{};
-        const bool known = !device && GetFileInformationByHandle(existing, &info);
-        const std::wstring final = device ? std::wstring() : finalPathOf(existing);
-        CloseHandle(existing);
-        const FileId id{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-        if (known && ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) || host.holdsData(id, number)))
-            raiseError(err::pathFileAccessError);
-        const HANDLE writable = CreateFileW(path.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (writable == INVALID_HANDLE_VALUE) raiseHostError();
-        if (device) {
-            // A device (NUL, a printer port): written directly.
-            host.outputs[static_cast<std::size_t>(number)] = {};
-            slot.descriptor = slotHandle(writable);
-            slot.mode = Mode::Output;
-            return;
-        }
-        CloseHandle(writable);
-        if (!final.empty()) target = final;  // a link: the file it names is replaced
-    }
-
-    const std::wstring dir = directoryOf(path);
-    HANDLE h = INVALID_HANDLE_VALUE;
-    std::wstring temporary;
-    for (int attempt = 1; h == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = dir + L"~veldris-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                    std::to_wstring(++host.serial) + L".tmp";
-        // Others may read it and give it its name, but not change it.
-        h = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt == temporaryNameAttempts))
-            raiseHostError();
-    }
-    host.outputs[static_cast<std::size_t>(number)] = {temporary, target, path};
+    const std::wstring path = wide::fromUtf8(hostPath(name));
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) raiseHostError();
     slot.descriptor = slotHandle(h);
     slot.mode = Mode::Output;
 }
 
-FileTable::Slot& FileTable::outputSlot(int number) {
+void FileTable::openReplacing(int number, std::string_view name) {
+    Slot& slot = slotToOpen(number, name);
+    const std::wstring path = wide::fromUtf8(hostPath(name));
+    std::wstring replaces = path;
+    DWORD attributes = 0;
+    const HANDLE existing = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (existing == INVALID_HANDLE_VALUE) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) raiseHostError();  // a directory among them
+    } else {
+        if (GetFileType(existing) != FILE_TYPE_DISK) {
+            // A device (NUL, a printer port): written directly.
+            CloseHandle(existing);
+            openOutput(number, name);
+            return;
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        GetFileInformationByHandle(existing, &info);
+        const std::wstring final = finalPathOf(existing);
+        CloseHandle(existing);
+        if (!final.empty()) replaces = final;  // a link: the file it names is replaced
+        attributes = info.dwFileAttributes;
+        // A file the operator may not write is not replaced either.
+        if (attributes & FILE_ATTRIBUTE_READONLY) raiseError(err::pathFileAccessError);
+        const HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) raiseHostError();
+        CloseHandle(probe);
+    }
+    const std::wstring dir = directoryOf(replaces);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    std::wstring newFile;
+    for (int attempt = 1; h == INVALID_HANDLE_VALUE; ++attempt) {
+        newFile = dir + L"~veldris-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) + L".tmp";
+        h = CreateFileW(newFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL | (attributes & keptAttributes), nullptr);
+        if (h == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt == createAttempts))
+            raiseHostError();
+    }
+    slot.descriptor = slotHandle(h);
+    slot.replaces = wide::toUtf8(replaces);
+    slot.newFile = wide::toUtf8(newFile);
+    slot.mode = Mode::Output;
+}
+
+void FileTable::openFresh(int number, std::string_view name) {
+    Slot& slot = slotToOpen(number, name);
+    const std::wstring path = wide::fromUtf8(hostPath(name));
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (int attempt = 1; h == INVALID_HANDLE_VALUE; ++attempt) {
+        // A file or a link of that name goes; a directory, or a file that may
+        // not be deleted, stays and fails the create.
+        if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) raiseHostError();
+        // CREATE_NEW never opens what is there, so never goes through a link.
+        // Other runs may read the file and take its name, but not change it.
+        h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Another run in the same directory created its own between the two calls.
+        if (h == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt == createAttempts))
+            raiseHostError();
+    }
+    slot.descriptor = slotHandle(h);
+    slot.readBack = true;
+    slot.mode = Mode::Output;
+}
+
+FileTable::Slot& FileTable::openSlot(int number) {
     if (number < 1 || number > maxFileNumber) raiseError(err::badFileNumber);
     Slot& slot = slots_[static_cast<std::size_t>(number)];
     if (slot.mode == Mode::Free) raiseError(err::badFileNumber);
+    return slot;
+}
+
+void FileTable::reopenForReading(int number) {
+    Slot& slot = openSlot(number);
+    if (slot.mode != Mode::Output || !slot.readBack) raiseError(err::badFileMode);
+    flushPending(slot);
+    if (SetFilePointer(handleOf(slot.descriptor), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+        raiseHostError();
+    slot.input = std::make_unique<InputFile>(slot.descriptor, &beforeWaiting_);
+    slot.mode = Mode::Input;
+}
+
+void FileTable::checkSizeUnchanged(int number) {
+    Slot& slot = openSlot(number);
+    if (slot.mode != Mode::Input) raiseError(err::badFileMode);
+    if (slot.sizeAtOpen < 0) return;
+    if (sizeOf(handleOf(slot.descriptor)) != slot.sizeAtOpen) raiseError(err::deviceIoError);
+}
+
+// The same existing file (volume and file index, so also through a hard
+// link, a link or a name in other case), or, when neither exists, the same
+// full name without regard to case.
+bool FileTable::sameFile(std::string_view a, std::string_view b) const {
+    const std::wstring first = wide::fromUtf8(hostPath(a));
+    const std::wstring second = wide::fromUtf8(hostPath(b));
+    const std::optional<FileId> firstId = idOf(first);
+    const std::optional<FileId> secondId = idOf(second);
+    if (firstId || secondId) return firstId == secondId;
+    return samePath(first, second);
+}
+
+FileTable::Slot& FileTable::outputSlot(int number) {
+    Slot& slot = openSlot(number);
     if (slot.mode != Mode::Output) raiseError(err::badFileMode);
     return slot;
 }
@@ -334,17 +349,16 @@ void FileTable::flushPending(Slot& slot) {
 }
 
 InputFile& FileTable::input(int number) {
-    if (number < 1 || number > maxFileNumber) raiseError(err::badFileNumber);
-    Slot& slot = slots_[static_cast<std::size_t>(number)];
-    if (slot.mode == Mode::Free) raiseError(err::badFileNumber);
+    Slot& slot = openSlot(number);
     if (slot.mode != Mode::Input) raiseError(err::badFileMode);
     return *slot.input;
 }
 
 void FileTable::closeFile(int number) {
     if (number < 1 || number > maxFileNumber) return;
-    Slot& slot = slots_[static_cast<std::size_t>(number)];
-    if (slot.mode == Mode::Free) return;
+    Slot& open = slots_[static_cast<std::size_t>(number)];
+    if (open.mode == Mode::Free) return;
+    Slot slot = std::exchange(open, Slot{});
     const HANDLE h = handleOf(slot.descriptor);
     int failure = 0;
     try {
@@ -352,46 +366,36 @@ void FileTable::closeFile(int number) {
     } catch (const Error& e) {
         failure = e.number;
     }
-    const HostState::Output output = std::exchange(host_->outputs[static_cast<std::size_t>(number)], {});
-    slot = Slot{};
-    // Taken before the rename: Wine no longer tells the volume afterwards.
-    const std::optional<FileId> id = output.temporary.empty() ? std::nullopt : idOf(h);
-    if (output.temporary.empty()) {
-        if (!CloseHandle(h) && failure == 0) raiseHostError();
-    } else if (failure == 0 && !renameOver(h, output.temporary, output.target)) {
-        failure = errorNumberForWin32(GetLastError());
+    const bool replacing = !slot.newFile.empty();
+    if (replacing && failure == 0 && !FlushFileBuffers(h)) failure = errorNumberForWin32(GetLastError());
+    if (!CloseHandle(h) && failure == 0) failure = errorNumberForWin32(GetLastError());
+    if (replacing) {
+        const std::wstring newFile = wide::fromUtf8(slot.newFile);
+        if (failure == 0 && !MoveFileExW(newFile.c_str(), wide::fromUtf8(slot.replaces).c_str(),
+                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            failure = errorNumberForWin32(GetLastError());
+        if (failure != 0) DeleteFileW(newFile.c_str());
     }
-    if (failure != 0) {
-        if (!output.temporary.empty()) {
-            CloseHandle(h);
-            DeleteFileW(output.temporary.c_str());
-        }
-        raiseError(failure);
-    }
-    if (!output.temporary.empty()) host_->written.push_back({number, output.path, h, id});
+    if (failure != 0) raiseError(failure);
 }
 
-// The program's last act: an output not closed complete is removed (its
-// target keeps what it held), and nothing is raised, since there is no step
-// left to report to.
+// The program's last act, also at a stop: a file that was to replace
+// another is removed unfinished, the others are closed with what they hold.
+// There is no step left to report to, so nothing is raised.
 void FileTable::closeAll() {
-    for (std::size_t number = 0; number < slots_.size(); ++number) {
-        Slot& slot = slots_[number];
+    for (Slot& slot : slots_) {
         if (slot.mode == Mode::Free) continue;
-        const HANDLE h = handleOf(slot.descriptor);
-        const HostState::Output output = std::exchange(host_->outputs[number], {});
-        if (output.temporary.empty()) {
+        if (slot.newFile.empty()) {
             try {
                 flushPending(slot);
             } catch (const Error&) {
                 // nothing left to report to
             }
         }
-        CloseHandle(h);
-        if (!output.temporary.empty()) DeleteFileW(output.temporary.c_str());
+        CloseHandle(handleOf(slot.descriptor));
+        if (!slot.newFile.empty()) DeleteFileW(wide::fromUtf8(slot.newFile).c_str());
         slot = Slot{};
     }
-    while (!host_->written.empty()) host_->closeWritten(host_->written.begin());
 }
 
 }  // namespace veldris

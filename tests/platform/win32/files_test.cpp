@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -30,12 +31,13 @@ std::set<std::string> namesIn(const fs::path& dir) {
     return names;
 }
 
-// Writes a file of the table under `number` in one go.
-void writeThrough(FileTable& files, int number, std::string_view name, std::string_view text) {
-    files.openOutput(number, name);
-    files.writeText(number, text);
-    files.endLine(number);
-    files.closeFile(number);
+// Writes a file of the table in one go, opened by `open`.
+void writeThrough(FileTable& files, void (FileTable::*open)(int, std::string_view), std::string_view name,
+                  std::string_view text) {
+    (files.*open)(2, name);
+    files.writeText(2, text);
+    files.endLine(2);
+    files.closeFile(2);
 }
 
 // Reads a whole input file of the table.
@@ -84,7 +86,7 @@ TEST(WindowsFiles, OpensFailWithTheNumberOfTheHostsReason) {
         FileTable files(dir.path().string());
         const std::set<std::string> before = namesIn(dir.path());
         EXPECT_EQ(errorOf([&] {
-                      if (row.output) files.openOutput(2, row.fileName);
+                      if (row.output) files.openReplacing(2, row.fileName);
                       else files.openInput(1, row.fileName);
                   }),
                   row.expected);
@@ -101,7 +103,7 @@ TEST(WindowsFiles, AFileLockedByAnotherProgramIs70) {
     const HANDLE other = CreateFileW((dir / "busy.LOG").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     FileTable files(dir.path().string());
-    EXPECT_EQ(errorOf([&] { files.openOutput(2, "busy.LOG"); }), err::writeProtected);
+    EXPECT_EQ(errorOf([&] { files.openReplacing(2, "busy.LOG"); }), err::writeProtected);
     EXPECT_EQ(errorOf([&] { files.openInput(1, "busy.LOG"); }), err::writeProtected);
     CloseHandle(other);
     EXPECT_EQ(readFile(dir / "busy.LOG"), "keep");
@@ -121,12 +123,14 @@ TEST(WindowsFiles, HostReasonsWithoutAFixtureMapToTheirNumbers) {
     for (const auto& row : rows) EXPECT_EQ(errorNumberForWin32(row.code), row.expected) << "code " << row.code;
 }
 
-TEST(WindowsFiles, AnOutputReplacesItsTargetOnlyWhenComplete) {
+TEST(WindowsFiles, AReplacingOutputTakesItsTargetsPlaceOnlyWhenComplete) {
     TempDir dir;
     writeFile(dir / "OUT.LOG", "previous\r\n");
+    SetFileAttributesW((dir / "OUT.LOG").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    const bool hiddenKept = GetFileAttributesW((dir / "OUT.LOG").c_str()) & FILE_ATTRIBUTE_HIDDEN;
     {
         FileTable files(dir.path().string());
-        files.openOutput(2, "OUT.LOG");
+        files.openReplacing(2, "OUT.LOG");
         files.writeText(2, "new");
         files.endLine(2);
         EXPECT_EQ(readFile(dir / "OUT.LOG"), "previous\r\n") << "not yet complete";
@@ -134,76 +138,114 @@ TEST(WindowsFiles, AnOutputReplacesItsTargetOnlyWhenComplete) {
         files.closeFile(2);
         EXPECT_EQ(readFile(dir / "OUT.LOG"), "new\r\n");
         EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"OUT.LOG"});
+        if (hiddenKept) {
+            EXPECT_TRUE(GetFileAttributesW((dir / "OUT.LOG").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+        }
     }
     // A run that stops before the close leaves the previous file alone.
     FileTable files(dir.path().string());
-    files.openOutput(2, "OUT.LOG");
+    files.openReplacing(2, "OUT.LOG");
     files.writeText(2, "cut off");
     files.endLine(2);
     files.closeAll();
     EXPECT_EQ(readFile(dir / "OUT.LOG"), "new\r\n");
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"OUT.LOG"});
+    // A target not there yet is created when complete.
+    writeThrough(files, &FileTable::openReplacing, "NEU.LOG", "x");
+    EXPECT_EQ(readFile(dir / "NEU.LOG"), "x\r\n");
 }
 
-TEST(WindowsFiles, AnExistingFileOfTheNameIsNeverWrittenThrough) {
+TEST(WindowsFiles, APlainOutputEmptiesAnExistingFile) {
+    TempDir dir;
+    writeFile(dir / "OUT.LOG", "a much longer previous content\r\n");
+    FileTable files(dir.path().string());
+    writeThrough(files, &FileTable::openOutput, "OUT.LOG", "short");
+    EXPECT_EQ(readFile(dir / "OUT.LOG"), "short\r\n");
+}
+
+TEST(WindowsFiles, AFreshFileIsNeverWrittenThroughAnEntryOfItsName) {
     TempDir dir;
     writeFile(dir / "victim.txt", "precious");
     ASSERT_TRUE(CreateHardLinkW((dir / "tmp.$$$").c_str(), (dir / "victim.txt").c_str(), nullptr));
     FileTable files(dir.path().string());
-    writeThrough(files, 3, "tmp.$$$", "fields");
+    writeThrough(files, &FileTable::openFresh, "tmp.$$$", "fields");
     EXPECT_EQ(readFile(dir / "victim.txt"), "precious");
     EXPECT_EQ(readFile(dir / "tmp.$$$"), "fields\r\n");
+    // A directory of that name stays, and the create fails.
+    fs::create_directory(dir / "ADIR");
+    EXPECT_EQ(errorOf([&] { files.openFresh(3, "ADIR"); }), err::pathFileAccessError);
+    EXPECT_TRUE(fs::is_directory(dir / "ADIR"));
 }
 
-TEST(WindowsFiles, AWrittenFileIsReadBackAsWrittenThoughItsNameMovesOn) {
+TEST(WindowsFiles, AFreshFileIsReadBackAsWrittenThoughItsNameMovesOn) {
     TempDir dir;
     FileTable files(dir.path().string());
-    writeThrough(files, 3, "tmp.$$$", "ours");
+    files.openFresh(3, "tmp.$$$");
+    files.writeText(3, "ours");
+    files.endLine(3);
+    files.writeText(3, "pending");  // the line not ended yet is read back too
     // Another run takes the name meanwhile.
     ASSERT_TRUE(MoveFileW((dir / "tmp.$$$").c_str(), (dir / "moved").c_str()));
     writeFile(dir / "tmp.$$$", "theirs\r\n");
-    EXPECT_EQ(readThrough(files, 3, "TMP.$$$"), "ours\r\n");
-    // Once read back, the name means the file it names now.
-    EXPECT_EQ(readThrough(files, 3, "tmp.$$$"), "theirs\r\n");
+    files.reopenForReading(3);
+    std::string bytes;
+    InputFile& in = files.input(3);
+    for (std::string_view part = in.buffered(); !part.empty(); part = in.buffered()) {
+        bytes += part;
+        in.consume(part.size());
+    }
+    EXPECT_EQ(bytes, "ours\r\npending");
+    files.closeFile(3);
+    EXPECT_EQ(readFile(dir / "tmp.$$$"), "theirs\r\n");
+    // Only a fresh file is read back.
+    files.openOutput(2, "OUT.LOG");
+    EXPECT_EQ(errorOf([&] { files.reopenForReading(2); }), err::badFileMode);
 }
 
-TEST(WindowsFiles, ATargetHoldingThisRunsDataIsRefused) {
-    const struct {
-        const char* name;
-        Text target;
-        bool makeLink;
-    } rows[] = {
-        {"the source itself", "SOURCE.DAT", false},
-        {"the source in other case", "source.dat", false},
-        {"a hard link to the source", "LINK.LOG", true},
-        {"the intermediate file, written under another number", "tmp.$$$", false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        TempDir dir;
-        writeFile(dir / "SOURCE.DAT", "contest\r\n");
-        if (row.makeLink) {
-            ASSERT_TRUE(CreateHardLinkW((dir / "LINK.LOG").c_str(), (dir / "SOURCE.DAT").c_str(), nullptr));
-        }
-        FileTable files(dir.path().string());
-        EXPECT_EQ(readThrough(files, 1, "SOURCE.DAT"), "contest\r\n");
-        writeThrough(files, 3, "tmp.$$$", "fields");
-        EXPECT_EQ(errorOf([&] { files.openOutput(2, row.target); }), err::pathFileAccessError);
-        EXPECT_EQ(readFile(dir / "SOURCE.DAT"), "contest\r\n");
-        EXPECT_EQ(readFile(dir / "tmp.$$$"), "fields\r\n");
-    }
-    // A number may write its own earlier output again.
+TEST(WindowsFiles, SameFileByIdentityOrByNameWhenNeitherExists) {
     TempDir dir;
+    writeFile(dir / "SOURCE.DAT", "contest\r\n");
+    writeFile(dir / "OTHER.DAT", "contest\r\n");
+    fs::create_directory(dir / "sub");
+    ASSERT_TRUE(CreateHardLinkW((dir / "LINK.LOG").c_str(), (dir / "SOURCE.DAT").c_str(), nullptr));
+    const struct {
+        Text a;
+        Text b;
+        bool same;
+    } rows[] = {
+        {"SOURCE.DAT", "SOURCE.DAT", true},
+        {"SOURCE.DAT", "source.dat", true},
+        {"SOURCE.DAT", "sub\\..\\SOURCE.DAT", true},
+        {"SOURCE.DAT", "LINK.LOG", true},
+        {"SOURCE.DAT", "OTHER.DAT", false},
+        {"SOURCE.DAT", "NEW.LOG", false},
+        {"NEW.LOG", "new.log", true},
+        {"NEW.LOG", "sub\\NEW.LOG", false},
+    };
+    const FileTable files(dir.path().string());
+    for (const auto& row : rows) {
+        EXPECT_EQ(files.sameFile(row.a, row.b), row.same) << row.a << " and " << row.b;
+        EXPECT_EQ(files.sameFile(row.b, row.a), row.same) << row.b << " and " << row.a;
+    }
+}
+
+TEST(WindowsFiles, AnInputThatChangesSizeWhileReadIs57) {
+    TempDir dir;
+    writeFile(dir / "IN.DAT", "a;b\r\n");
     FileTable files(dir.path().string());
-    writeThrough(files, 2, "OUT.LOG", "first");
-    writeThrough(files, 2, "OUT.LOG", "second");
-    EXPECT_EQ(readFile(dir / "OUT.LOG"), "second\r\n");
+    files.openInput(1, "IN.DAT");
+    EXPECT_EQ(errorOf([&] { files.checkSizeUnchanged(1); }), 0);
+    {
+        std::ofstream grow(dir / "IN.DAT", std::ios::binary | std::ios::app);
+        grow << "c;d\r\n";
+    }
+    EXPECT_EQ(errorOf([&] { files.checkSizeUnchanged(1); }), err::deviceIoError);
 }
 
 TEST(WindowsFiles, ADeviceIsWrittenDirectly) {
     TempDir dir;
     FileTable files(dir.path().string());
-    writeThrough(files, 2, "NUL", "to nowhere");
+    writeThrough(files, &FileTable::openReplacing, "NUL", "to nowhere");
     EXPECT_TRUE(namesIn(dir.path()).empty());
 }
 
@@ -212,7 +254,7 @@ TEST(WindowsFiles, NamesAreCp437InsideAndUtf16OnTheDisk) {
     FileTable files(dir.path().string());
     // Ä and Σ: CP437 bytes 0x8E and 0xE4; Σ is in no Windows ANSI code page
     // of Western Europe, so only the wide-character calls get it right.
-    writeThrough(files, 2, "\x8eRGER-\xe4.LOG", "x");
+    writeThrough(files, &FileTable::openReplacing, "\x8eRGER-\xe4.LOG", "x");
     EXPECT_TRUE(fs::exists(dir.path() / L"\u00c4RGER-\u03a3.LOG"));
     EXPECT_EQ(readThrough(files, 1, "\x84rger-\xe4.log"), "x\r\n") << "matched without regard to case";
 }
