@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "platform/win32/host_console.h"
 #else
 #include "platform/posix/host_console.h"
+#include "platform/posix/standard_streams.h"
 #endif
+#include "text/strings.h"
 
 namespace veldris {
 
@@ -26,14 +29,51 @@ int answerInfoRequest(InfoRequest request) {
     return written && std::fflush(stdout) == 0 ? exitStatus::normal : exitStatus::hangup;
 }
 
+// The message for a failure that escaped every step: an error number
+// raised outside a step (a command line too long for a text), memory
+// running out, or any other exception.
+Text escapedFailureMessage(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error& e) {
+        if (e.number == err::textTooLong)
+            return Text("Fehler 15: Text oder Name länger als "_cp) + std::to_string(maxTextLength) +
+                   Text(" Zeichen!"_cp);
+        return Text("Fehler "_cp) + std::to_string(e.number) + Text(": VELDRIS wird beendet!"_cp);
+    } catch (const std::bad_alloc&) {
+        return Text("Fehler: nicht genügend Speicher frei!"_cp);
+    } catch (...) {
+        return Text("Fehler: VELDRIS wird wegen eines Programmfehlers beendet!"_cp);
+    }
+}
+
+void showOnStandardError(const Text& message) {
+    std::fprintf(stderr, "veldris: %s\n", cp437::toUtf8(message).c_str());
+}
+
+// Shows the message as any stop does and gives the exit status; a console
+// that fails even then leaves the message on the standard error.
+int stopAfterEscapedFailure(Program& program, const std::exception_ptr& failure) {
+    const Text message = escapedFailureMessage(failure);
+    try {
+        program.stopWithMessage(message);
+    } catch (const ProgramStop& stop) {
+        return stop.exitStatus;
+    } catch (...) {
+        showOnStandardError(message);
+    }
+    return exitStatus::errorStop;
+}
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
-    const std::vector<CommandArgument> arguments = readCommandArguments(argc, argv);
-    if (const InfoRequest request = infoRequest(arguments); request != InfoRequest::None)
-        return answerInfoRequest(request);
+    if (!openClosedStandardStreams()) return exitStatus::startFailure;
     int status = exitStatus::normal;
     try {
+        const std::vector<CommandArgument> arguments = readCommandArguments(argc, argv);
+        if (const InfoRequest request = infoRequest(arguments); request != InfoRequest::None)
+            return answerInfoRequest(request);
         ProgramState started;
         parseCommandLine(arguments, started);
         HostConsole host(0, 1, started.runMode == RunMode::HelpRequest);
@@ -45,14 +85,18 @@ int runProgram(int argc, char** argv) {
             program.console.flush();
         } catch (const ProgramStop& stop) {
             status = stop.exitStatus;
+        } catch (...) {
+            status = stopAfterEscapedFailure(program, std::current_exception());
         }
         files.closeAll();
         host.close();
     } catch (const ProgramStop& stop) {
         status = stop.exitStatus;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "veldris: %s\n", e.what());
-        status = exitStatus::startFailure;
+    } catch (...) {
+        // Before the console was set up (a command line too long for a
+        // text), or while it was taken down: the terminal is as it was.
+        showOnStandardError(escapedFailureMessage(std::current_exception()));
+        status = exitStatus::errorStop;
     }
     return status;
 }
