@@ -13,6 +13,7 @@
 #include "platform/win32/host_console.h"
 #else
 #include "platform/posix/host_console.h"
+#include "platform/posix/host_signals.h"
 #include "platform/posix/standard_streams.h"
 #endif
 #include "text/strings.h"
@@ -98,6 +99,9 @@ int runProgram(int argc, char** argv) {
         showOnStandardError(escapedFailureMessage(std::current_exception()));
         status = exitStatus::errorStop;
     }
+    // A stop signal, once everything is handed back, ends the process by
+    // that signal, so that the caller knows it was stopped.
+    hostsignals::dieOfNotedStop();
     return status;
 }
 

@@ -366,29 +366,20 @@ TEST(TerminalRun, DumbTerminalGetsThePlainTranscriptAndKeysOneByOne) {
     EXPECT_EQ(readFile(r.dir / "04029603.LOG"), readFile(sourcePath("data/04029603.LOG")));
 }
 
-// A contest of many contacts, so that stage 2 is still running when a
-// signal comes.
-std::string bigContest(int contacts) {
-    std::string data =
-        "KOPF;1.41;Test\r\n"
-        "E;QQ4RTV/P;JO50JP;QQ4RTV;a;b;c;d;e;25;812;10;287;50986;851;49;0;0;0;0;0\r\n";
-    for (int i = 1; i <= contacts; ++i)
-        data += "19960203;1403;QQ9YHI;59;" + std::to_string(i) + ";59;9;SSB;JO40VH;80;1;E;;;\r\n";
-    return data;
-}
-
 TEST(TerminalRun, AStopInTheMiddleOfTheLogKeepsThePreviousLogAndASaneTerminal) {
+    // The program dies of the signal once the terminal is restored; a shell
+    // shows 128 plus its number.
     struct Row {
         std::string name;
         std::function<void(PtyScreen&)> stop;
-        int status;
+        int signal;
     };
     const std::vector<Row> rows = {
-        {"SIGTERM", [](PtyScreen& p) { kill(p.pid(), SIGTERM); }, 143},
-        {"SIGHUP", [](PtyScreen& p) { kill(p.pid(), SIGHUP); }, 129},
-        {"Ctrl+C", [](PtyScreen& p) { p.send("\x03"); }, 130},
+        {"SIGTERM", [](PtyScreen& p) { kill(p.pid(), SIGTERM); }, SIGTERM},
+        {"SIGHUP", [](PtyScreen& p) { kill(p.pid(), SIGHUP); }, SIGHUP},
+        {"Ctrl+C", [](PtyScreen& p) { p.send("\x03"); }, SIGINT},
     };
-    const std::string data = bigContest(60000);
+    const std::string data = contestData(60000);
     const std::string earlierLog = "the log of an earlier run\r\n";
     // The new log, written beside the target until it is complete.
     const auto newLogs = [](const TempDir& dir) {
@@ -410,7 +401,8 @@ TEST(TerminalRun, AStopInTheMiddleOfTheLogKeepsThePreviousLogAndASaneTerminal) {
         ASSERT_TRUE(pty.waitForText("QQ9YHI", 60s)) << pty.text();
         ASSERT_EQ(newLogs(dir), 1) << "the stop came too late to test anything";
         row.stop(pty);
-        EXPECT_EQ(pty.waitExit(60s), row.status) << pty.text();
+        EXPECT_EQ(pty.waitExit(60s), 128 + row.signal) << pty.text();
+        EXPECT_EQ(pty.endSignal(), row.signal);
         // The previous log stays as it was, and nothing of the new one remains.
         EXPECT_EQ(readFile(dir / "BIG.LOG"), earlierLog);
         EXPECT_EQ(newLogs(dir), 0);
@@ -429,7 +421,7 @@ TEST(TerminalRun, TheScreenIsShownWhileTheDataFileIsSlowToArrive) {
     // early end; the data comes when the test gives it.
     const int writer = open((dir / "SLOW.DAT").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
-    const std::string data = bigContest(3);
+    const std::string data = contestData(3);
     const std::size_t header = data.find("\r\n", data.find("\r\n") + 2) + 2;
     ASSERT_EQ(write(writer, data.data(), header), static_cast<ssize_t>(header));
 

@@ -180,6 +180,7 @@ bool PtyScreen::reap(bool wait) {
     if (r != pid_) return false;
     exited_ = true;
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    endSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return true;
 }
 

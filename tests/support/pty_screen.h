@@ -88,6 +88,8 @@ public:
     // Reads until the program has ended; its exit status, 128 + the signal
     // when a signal ended it, or -1 when it still runs after `timeout`.
     int waitExit(std::chrono::milliseconds timeout = 10s);
+    // The signal that ended the program, 0 when it exited (or still runs).
+    int endSignal() const { return endSignal_; }
 
     const EmulatedTerminal& screen() const { return terminal_; }
     std::string row(int row) const { return terminal_.row(row); }
@@ -112,6 +114,7 @@ private:
     pid_t pid_ = -1;
     bool exited_ = false;
     int status_ = -1;
+    int endSignal_ = 0;
     std::string output_;
 };
 

@@ -47,4 +47,13 @@ std::filesystem::path sourcePath(std::string_view relative) {
     return std::filesystem::path(VELDRIS_SOURCE_DIR) / relative;
 }
 
+std::string contestData(int contacts) {
+    std::string data =
+        "KOPF;1.41;Test\r\n"
+        "E;QQ4RTV/P;JO50JP;QQ4RTV;a;b;c;d;e;25;812;10;287;50986;851;49;0;0;0;0;0\r\n";
+    for (int i = 1; i <= contacts; ++i)
+        data += "19960203;1403;QQ9YHI;59;" + std::to_string(i) + ";59;9;SSB;JO40VH;80;1;E;;;\r\n";
+    return data;
+}
+
 }  // namespace veldris::testing

@@ -42,4 +42,8 @@ int errorOf(Action&& action) {
 // A file of the repository, such as "data/OB960204.DAT".
 std::filesystem::path sourcePath(std::string_view relative);
 
+// Contest data of the two header lines and `contacts` contacts of 80 km
+// each: big enough that a run is still busy when a signal comes.
+std::string contestData(int contacts);
+
 }  // namespace veldris::testing

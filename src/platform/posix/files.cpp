@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/posix/host_errors.h"
+#include "platform/posix/host_signals.h"
 #include "platform/posix/write_all.h"
 #include "text/dos_names.h"
 #include "text/error.h"
@@ -52,6 +53,7 @@ std::vector<std::string> namesIgnoringCase(const std::string& dir, std::string_v
 int openNonBlocking(const std::string& path, int flags) {
     int fd;
     do {
+        hostsignals::stopIfNoted();
         fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd >= 0) {
@@ -64,6 +66,7 @@ int openNonBlocking(const std::string& path, int flags) {
 int openWaiting(const std::string& path, int flags) {
     int fd;
     do {
+        hostsignals::stopIfNoted();  // a stop ends the wait for the other end
         fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     return fd;
@@ -138,6 +141,7 @@ bool InputFile::refill() {
     }
     ssize_t n;
     do {
+        hostsignals::stopIfNoted();  // a stop ends a long read, or one that waits
         n = ::read(descriptor_, buffer_.get(), bufferSize);
     } while (n < 0 && errno == EINTR);
     if (n < 0) raiseHostError();
@@ -348,7 +352,10 @@ void FileTable::endLine(int number) {
 void FileTable::flushPending(Slot& slot) {
     if (slot.pendingLine.empty()) return;
     const std::string bytes = std::exchange(slot.pendingLine, {});
-    if (const int failure = writeAll(slot.descriptor, bytes)) raiseError(errorNumberForErrno(failure));
+    if (const int failure = writeAll(slot.descriptor, bytes)) {
+        hostsignals::stopIfNoted();  // the write gave way to a stop
+        raiseError(errorNumberForErrno(failure));
+    }
 }
 
 InputFile& FileTable::input(int number) {
@@ -393,8 +400,8 @@ void FileTable::closeAll() {
         if (slot.newFile.empty()) {
             try {
                 flushPending(slot);
-            } catch (const Error&) {
-                // nothing left to report to
+            } catch (...) {
+                // nothing left to report to, not even a stop
             }
         }
         ::close(slot.descriptor);

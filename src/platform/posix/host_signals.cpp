@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <iterator>
 #include <cerrno>
+#include <iterator>
 
 #include "platform/stop.h"
 
@@ -14,15 +14,24 @@ namespace veldris::hostsignals {
 
 namespace {
 
-std::atomic<int> stopStatus{0};
+std::atomic<int> stopSignal{0};  // the first stop signal noted
 std::atomic<bool> suspendNoted{false};
 std::atomic<bool> continueNoted{false};
 std::atomic<bool> resizeNoted{false};
 int wakePipe[2] = {-1, -1};
 bool installed = false;
 
-constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE};
-struct sigaction previous[sizeof handledSignals / sizeof handledSignals[0]];
+constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int ignoredSignals[] = {SIGPIPE, SIGXFSZ};
+constexpr std::size_t changedCount = std::size(handledSignals) + std::size(ignoredSignals);
+
+// The dispositions install() replaced, to be put back by uninstall().
+struct Replaced {
+    int signo;
+    struct sigaction previous;
+};
+Replaced replaced[changedCount];
+std::size_t replacedCount = 0;
 
 void wake() {
     const int saved = errno;
@@ -33,16 +42,15 @@ void wake() {
     errno = saved;
 }
 
-void noteStopStatus(int status) {
-    int expected = 0;
-    stopStatus.compare_exchange_strong(expected, status);
-}
-
 extern "C" void onSignal(int signo) {
     switch (signo) {
-        case SIGINT: noteStopStatus(exitStatus::operatorBreak); break;
-        case SIGTERM: noteStopStatus(exitStatus::terminated); break;
-        case SIGHUP: noteStopStatus(exitStatus::hangup); break;
+        case SIGINT:
+        case SIGTERM:
+        case SIGHUP: {
+            int none = 0;
+            stopSignal.compare_exchange_strong(none, signo);
+            break;
+        }
         case SIGTSTP: suspendNoted = true; break;
         case SIGCONT: continueNoted = true; break;
         case SIGWINCH: resizeNoted = true; break;
@@ -61,29 +69,53 @@ bool makePipe() {
     return true;
 }
 
+// Sets `handler` for `signo` and remembers what it replaced.
+bool replace(int signo, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a waiting call returns, and its loop looks at the stop
+    Replaced& r = replaced[replacedCount];
+    if (::sigaction(signo, &action, &r.previous) != 0) return false;
+    r.signo = signo;
+    ++replacedCount;
+    return true;
+}
+
+bool inheritedAsIgnored(int signo) {
+    struct sigaction current {};
+    return ::sigaction(signo, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+int statusOf(int signo) {
+    switch (signo) {
+        case SIGINT: return exitStatus::operatorBreak;
+        case SIGTERM: return exitStatus::terminated;
+        case SIGHUP: return exitStatus::hangup;
+        default: return 0;
+    }
+}
+
 }  // namespace
 
 bool install() {
     if (installed) return true;
     if (!makePipe()) return false;
-    for (std::size_t i = 0; i < std::size(handledSignals); ++i) {
-        struct sigaction action {};
-        action.sa_handler = handledSignals[i] == SIGPIPE ? SIG_IGN : onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        if (::sigaction(handledSignals[i], &action, &previous[i]) != 0) {
-            for (std::size_t j = 0; j < i; ++j) ::sigaction(handledSignals[j], &previous[j], nullptr);
-            return false;
-        }
-    }
+    bool ok = true;
+    for (const int signo : handledSignals)
+        if (!inheritedAsIgnored(signo)) ok = ok && replace(signo, onSignal);
+    for (const int signo : ignoredSignals) ok = ok && replace(signo, SIG_IGN);
     installed = true;
-    return true;
+    if (!ok) uninstall();
+    return ok;
 }
 
 void uninstall() {
     if (!installed) return;
-    for (std::size_t i = 0; i < std::size(handledSignals); ++i)
-        ::sigaction(handledSignals[i], &previous[i], nullptr);
+    while (replacedCount > 0) {
+        const Replaced& r = replaced[--replacedCount];
+        ::sigaction(r.signo, &r.previous, nullptr);
+    }
     installed = false;
 }
 
@@ -98,7 +130,12 @@ void drainWake() {
     }
 }
 
-int pendingStop() { return stopStatus.load(); }
+int pendingStop() { return statusOf(stopSignal.load()); }
+
+void stopIfNoted() {
+    if (const int status = pendingStop()) throw ProgramStop{status};
+}
+
 bool takeSuspend() { return suspendNoted.exchange(false); }
 bool takeContinue() { return continueNoted.exchange(false); }
 bool takeResize() { return resizeNoted.exchange(false); }
@@ -118,6 +155,21 @@ void suspendSelf() {
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     ::sigaction(SIGTSTP, &ours, nullptr);
     continueNoted = false;  // the caller sets the terminal up again anyway
+}
+
+void dieOfNotedStop() {
+    const int signo = stopSignal.load();
+    if (signo == 0) return;
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    ::sigaction(signo, &plain, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signo);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signo);
+    ::_exit(128 + signo);  // not reached: the default action ends the process
 }
 
 }  // namespace veldris::hostsignals

@@ -3,9 +3,25 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/posix/write_all.h"
 
 namespace veldris {
+
+namespace {
+
+// The mode change waits for pending output, and a signal may break the wait
+// off (the handlers do not restart calls); it is tried again.
+int setMode(int fd, const termios& mode) {
+    int result;
+    do {
+        result = ::tcsetattr(fd, TCSADRAIN, &mode);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+}  // namespace
 
 bool Terminal::enterRaw() {
     if (modeFd_ < 0) return true;
@@ -22,14 +38,14 @@ bool Terminal::enterRaw() {
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
     mode.c_cc[VQUIT] = _POSIX_VDISABLE;  // no core dump past the restore
-    if (::tcsetattr(modeFd_, TCSADRAIN, &mode) != 0) return false;
+    if (setMode(modeFd_, mode) != 0) return false;
     raw_ = true;
     return true;
 }
 
 void Terminal::leaveRaw() noexcept {
     if (!raw_) return;
-    ::tcsetattr(modeFd_, TCSADRAIN, &saved_);
+    setMode(modeFd_, saved_);
     raw_ = false;
 }
 
