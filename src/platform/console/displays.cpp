@@ -108,6 +108,7 @@ void appendGlyphs(std::string& out, std::string_view bytes) {
 }  // namespace
 
 void TranscriptDisplay::textWritten(std::string_view bytes) {
+    if (dropped_) return;
     takeTypedLine();
     appendGlyphs(pending_, bytes);
     typedStart_ = pending_.size();
@@ -120,6 +121,7 @@ void TranscriptDisplay::takeTypedLine() {
 }
 
 void TranscriptDisplay::lineEnded() {
+    if (dropped_) return;
     takeTypedLine();
     pending_ += '\n';
     typedStart_ = pending_.size();
@@ -132,11 +134,13 @@ void TranscriptDisplay::screenCleared() {
 }
 
 void TranscriptDisplay::keyEchoed(std::string_view bytes) {
+    if (dropped_) return;
     appendGlyphs(reader_ == Reader::Terminal ? pending_ : typed_, bytes);
     if (!bytes.empty()) lineHasText_ = true;
 }
 
 void TranscriptDisplay::byteErased() {
+    if (dropped_) return;
     if (reader_ != Reader::Terminal) {
         dropLastCharacter(typed_, 0);
     } else if (pending_.size() > typedStart_) {
@@ -160,10 +164,15 @@ void TranscriptDisplay::send() {
     const bool ok = output_.write(pending_);
     pending_.clear();
     typedStart_ = 0;
-    if (!ok) throw ProgramStop{exitStatus::hangup};  // nobody reads the output any more
+    if (ok) return;
+    // A terminal that is gone stops the program; a file or pipe only loses
+    // the commentary, and the run goes on.
+    if (reader_ == Reader::Terminal) throw ProgramStop{exitStatus::hangup};
+    dropped_ = true;
 }
 
 void TranscriptDisplay::release() noexcept {
+    if (dropped_) return;
     takeTypedLine();
     if (lineHasText_) pending_ += '\n';
     lineHasText_ = false;

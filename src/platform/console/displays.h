@@ -65,8 +65,10 @@ private:
 // new line when the current one holds text, and writes nothing otherwise.
 // Text goes out at line ends in blocks and at release, which also ends an
 // unfinished last line; when and how a line input shows depends on who
-// reads the transcript. An output nobody reads any more stops the program
-// with exitStatus::hangup.
+// reads the transcript. A terminal that can no longer be written stops the
+// program with exitStatus::hangup; a file or pipe that can no longer be
+// written (its reader went away) is dropped from then on, and the run goes
+// on without its commentary.
 class TranscriptDisplay : public Display {
 public:
     enum class Reader {
@@ -107,6 +109,7 @@ private:
     std::size_t typedStart_ = 0;  // where the typed bytes of a line input start in pending_
     std::string typed_;           // a line input's bytes, held until its line end
     bool lineHasText_ = false;    // the current line holds text (written or not)
+    bool dropped_ = false;        // a write failed: nothing more is kept or sent
 };
 
 // Two displays at once: the terminal painted, and a transcript kept.
