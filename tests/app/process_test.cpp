@@ -4,7 +4,7 @@
 // reader goes away, and Ctrl+C in a calling script.
 #include <gtest/gtest.h>
 
-#include <sys/ioctl.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -172,10 +172,9 @@ TEST(StopSignals, EndTheRunWhereverItWaits) {
         ProgramProcess run(options);
         keys.send(keysBeforeMargin + marginKey);
         if (place.stalledOutput) {
-            const int capacity = ::fcntl(stalled.read, F_GETPIPE_SZ);
             ASSERT_TRUE(ProgramProcess::waitFor([&] {
-                int held = 0;
-                return ::ioctl(stalled.read, FIONREAD, &held) == 0 && held >= capacity;
+                pollfd p{stalled.write, POLLOUT, 0};  // our copy of the write end: no room left
+                return ::poll(&p, 1, 0) == 0;
             })) << "the output never filled up";
         } else {
             ASSERT_TRUE(ProgramProcess::waitFor([&] { return fs::exists(dir / "tmp.$$$"); }));
