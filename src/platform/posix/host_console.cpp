@@ -78,6 +78,9 @@ HostConsole::HostConsole(int inputFd, int outputFd, bool showOnly) {
     } catch (const ProgramStop&) {
         releaseTerminal();
         throw ProgramStop{exitStatus::startFailure};
+    } catch (...) {
+        releaseTerminal();
+        throw;
     }
     try {
         display_->flush();  // a terminal now shows the (blank) model, once it is large enough
