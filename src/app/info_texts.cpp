@@ -30,7 +30,9 @@ constexpr std::string_view usageText =
     "\n"
     "Exit status: 0 normal end (also Escape or an empty name), 1 stopped with a\n"
     "message, 2 console not usable, 64 names that cannot be used, 129 hangup or\n"
-    "output gone, 130 Ctrl+C or the piped keys ran out, 143 terminated.\n"
+    "terminal gone, 130 Ctrl+C or the piped keys ran out, 143 terminated. SIGHUP,\n"
+    "SIGINT and SIGTERM end the process by that signal once the terminal is\n"
+    "restored (a shell shows 129, 130, 143).\n"
     "\n"
     "The whole dialogue, the log format and the messages: man veldris\n";
 

@@ -115,14 +115,12 @@ TEST(LongCommandLine, ANameTooLongForATextStopsWithAMessage) {
         PtyScreen pty(argv, PtyOptions{.workDir = dir.path().string(), .environment = {}});
         ASSERT_EQ(pty.waitExit(), 1) << pty.text();
         EXPECT_EQ(pty.endSignal(), 0);
-        const std::string message = "Fehler 15: Text oder Name länger als 32750 Zeichen!";
-        EXPECT_EQ(pty.row(1), message + std::string(80 - 51, ' ')) << pty.text();
-        EXPECT_EQ(pty.output().find("terminate called"), std::string::npos) << pty.output();
+        // The command text is refused before the console is set up: one line
+        // on the standard error, and the terminal never left its mode.
+        EXPECT_EQ(pty.output(), "veldris: Fehler 15: Text oder Name länger als 32750 Zeichen!\r\n");
         const termios mode = pty.mode();
         EXPECT_TRUE(mode.c_lflag & ICANON);
         EXPECT_TRUE(mode.c_lflag & ECHO);
-        EXPECT_GT(pty.output().rfind("\x1b[?25h"), pty.output().rfind("\x1b[?25l")) << "cursor left hidden";
-        EXPECT_EQ(pty.cursor().first, 2) << "the shell prompt goes below the message";
         EXPECT_FALSE(fs::exists(dir / "tmp.$$$"));
     }
 }
