@@ -143,7 +143,8 @@ TEST(TerminalRun, AStopWhileTheSmallTerminalNoticeShows) {
     PtyScreen pty({VELDRIS_BINARY}, PtyOptions{.rows = 20, .columns = 70, .workDir = {}, .environment = {}});
     ASSERT_TRUE(pty.waitForText("das Fenster hat 70x20.")) << pty.text();
     pty.send("\x03");
-    EXPECT_EQ(pty.waitExit(), 130);
+    EXPECT_EQ(pty.waitExit(), 128 + SIGINT);
+    EXPECT_EQ(pty.endSignal(), SIGINT);
     EXPECT_EQ(trimmed(pty.row(1)), "VELDRIS braucht 80x25 Zeichen, das Fenster hat 70x20.");
     EXPECT_EQ(pty.cursor(), std::make_pair(3, 1));
     EXPECT_TRUE(pty.mode().c_lflag & ICANON);
