@@ -1,6 +1,7 @@
 // How long the program takes to end after SIGTERM, wherever it is: waiting
 // for a key, reading /dev/zero, a 3 GB file of NUL bytes or a FIFO that
-// stalls, writing a transcript nobody reads, writing a big log. The time is
+// stalls, opening a FIFO nobody writes to, writing a transcript nobody
+// reads, writing a big log. The time is
 // taken from kill() to the end of waitpid().
 //
 //     stop_latency <veldris binary> [runs]      (default 20 runs a place)
@@ -46,7 +47,7 @@ struct Place {
     std::string source;
     std::string typed;                  // the keys sent to the program
     bool stalledOutput;                 // the transcript goes into a pipe nobody reads
-    std::function<bool(const fs::path&)> ready;  // the program is where it should be
+    std::function<bool(const fs::path&, pid_t)> ready;  // the program is where it should be
 };
 
 bool waitFor(const std::function<bool()>& condition) {
@@ -78,7 +79,7 @@ double measure(const std::string& binary, const fs::path& dir, const Place& plac
     [[maybe_unused]] const auto sent = ::write(keyPipe[1], place.typed.data(), place.typed.size());
     double ms = -1;
     const bool there = waitFor([&] {
-        if (!place.stalledOutput) return place.ready(dir);
+        if (!place.stalledOutput) return place.ready(dir, pid);
         pollfd p{outPipe[1], POLLOUT, 0};  // our copy of the write end: no room left
         return ::poll(&p, 1, 0) == 0;
     });
@@ -113,19 +114,31 @@ int main(int argc, char** argv) {
         std::ofstream(dir / "NUL.DAT", std::ios::binary).close();
         fs::resize_file(dir / "NUL.DAT", 3ull << 30);  // sparse
         ::mkfifo((dir / "STALL.DAT").c_str(), 0644);
+        ::mkfifo((dir / "NOBODY.DAT").c_str(), 0644);
     }
     // The FIFO's writer: open, the header written, then nothing.
     const int fifoWriter = ::open((dir / "STALL.DAT").c_str(), O_RDWR | O_CLOEXEC);
     const std::string header = contest(0);
     [[maybe_unused]] const auto sent = ::write(fifoWriter, header.data(), header.size());
 
-    const auto intermediateExists = [](const fs::path& d) { return fs::exists(d / "tmp.$$$"); };
-    const auto logStarted = [](const fs::path& d) { return fs::exists(d / "X.LOG") && fs::file_size(d / "X.LOG") > 0; };
+    const auto intermediateExists = [](const fs::path& d, pid_t) { return fs::exists(d / "tmp.$$$"); };
+    const auto logStarted = [](const fs::path& d, pid_t) {
+        for (const auto& entry : fs::directory_iterator(d))  // the new log, written beside its target
+            if (entry.path().filename().string().starts_with(".veldris-") && fs::file_size(entry.path()) > 0) return true;
+        return false;
+    };
+    const auto waitingForWriter = [](const fs::path&, pid_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+        std::string channel;
+        std::getline(in, channel);
+        return channel == "wait_for_partner";
+    };
     const std::vector<Place> places = {
-        {"waiting for a key", "BIG.DAT", "\r3\r", false, [](const fs::path&) { return true; }},
+        {"waiting for a key", "BIG.DAT", "\r3\r", false, [](const fs::path&, pid_t) { return true; }},
         {"reading /dev/zero", "/dev/zero", keys, false, intermediateExists},
         {"reading a 3 GB file of NUL bytes", "NUL.DAT", keys, false, intermediateExists},
         {"reading a FIFO that stalls", "STALL.DAT", keys, false, intermediateExists},
+        {"opening a FIFO nobody writes to", "NOBODY.DAT", keys, false, waitingForWriter},
         {"writing a transcript nobody reads", "BIG.DAT", keys, true, nullptr},
         {"writing the log of 200 000 contacts", "BIG.DAT", keys, false, logStarted},
     };

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,13 +41,12 @@ std::string drain(int fd) {
     return all;
 }
 
-// A log that a stop left behind holds whole lines only.
-void expectWholeLinesOrNoLog(const fs::path& log) {
-    if (!fs::exists(log)) return;
-    const std::string text = readFile(log);
-    if (text.empty()) return;
-    ASSERT_GE(text.size(), 2u);
-    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << "a line cut in half";
+// What the kernel says the process waits in ("" when it does not tell).
+std::string waitChannel(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+    std::string channel;
+    std::getline(in, channel);
+    return channel == "0" ? "" : channel;
 }
 
 TEST(StandardStreams, AClosedOneIsOpenedOnNothing) {
@@ -127,24 +127,30 @@ TEST(LongCommandLine, ANameTooLongForATextStopsWithAMessage) {
 
 // Where the program may be busy or waiting when a stop signal comes, and how
 // the test knows it is there.
+enum class Reached {
+    IntermediateCreated,  // tmp.$$$ exists: stage 1 reads the data file
+    OutputFull,           // the transcript pipe has no room left
+    WaitingForWriter,     // the open of a FIFO waits for its writer
+};
+
 struct StopPlace {
     std::string name;
     std::string source;
     std::function<void(const fs::path& dir)> prepare;
-    bool stalledOutput;  // the transcript goes into a pipe nobody reads
+    Reached reached;
     int signal;
 };
 
 TEST(StopSignals, EndTheRunWhereverItWaits) {
     std::optional<OpenFile> fifoWriter;  // holds the FIFO open without writing
     const std::vector<StopPlace> places = {
-        {"reading /dev/zero", "/dev/zero", [](const fs::path&) {}, false, SIGTERM},
+        {"reading /dev/zero", "/dev/zero", [](const fs::path&) {}, Reached::IntermediateCreated, SIGTERM},
         {"reading a 3 GB file of NUL bytes", "NUL.DAT",
          [](const fs::path& dir) {
              writeFile(dir / "NUL.DAT", "");
              fs::resize_file(dir / "NUL.DAT", 3ull << 30);  // sparse: no disk space taken
          },
-         false, SIGINT},
+         Reached::IntermediateCreated, SIGINT},
         {"reading a FIFO that stalls", "STALL.DAT",
          [&](const fs::path& dir) {
              ASSERT_EQ(::mkfifo((dir / "STALL.DAT").c_str(), 0644), 0);
@@ -152,9 +158,12 @@ TEST(StopSignals, EndTheRunWhereverItWaits) {
              const std::string header = contestData(0);
              ASSERT_EQ(::write(fifoWriter->fd, header.data(), header.size()), static_cast<ssize_t>(header.size()));
          },
-         false, SIGHUP},
+         Reached::IntermediateCreated, SIGHUP},
+        {"opening a FIFO nobody writes to", "NOBODY.DAT",
+         [](const fs::path& dir) { ASSERT_EQ(::mkfifo((dir / "NOBODY.DAT").c_str(), 0644), 0); },
+         Reached::WaitingForWriter, SIGTERM},
         {"writing to an output nobody reads", "BIG.DAT",
-         [](const fs::path& dir) { writeFile(dir / "BIG.DAT", contestData(60000)); }, true, SIGTERM},
+         [](const fs::path& dir) { writeFile(dir / "BIG.DAT", contestData(60000)); }, Reached::OutputFull, SIGTERM},
     };
     for (const StopPlace& place : places) {
         SCOPED_TRACE(place.name);
@@ -165,25 +174,35 @@ TEST(StopSignals, EndTheRunWhereverItWaits) {
         const OpenFile transcript(dir / "run.txt", O_WRONLY | O_CREAT | O_TRUNC);
         ProcessOptions options(dir.path(), {place.source, "X.LOG"});
         options.input = keys.read;
-        options.output = place.stalledOutput ? stalled.write : transcript.fd;
+        options.output = place.reached == Reached::OutputFull ? stalled.write : transcript.fd;
         options.error = transcript.fd;
         ProgramProcess run(options);
         keys.send(keysBeforeMargin + marginKey);
-        if (place.stalledOutput) {
-            ASSERT_TRUE(ProgramProcess::waitFor([&] {
-                pollfd p{stalled.write, POLLOUT, 0};  // our copy of the write end: no room left
-                return ::poll(&p, 1, 0) == 0;
-            })) << "the output never filled up";
-        } else {
-            ASSERT_TRUE(ProgramProcess::waitFor([&] { return fs::exists(dir / "tmp.$$$"); }));
+        switch (place.reached) {
+            case Reached::IntermediateCreated:
+                ASSERT_TRUE(ProgramProcess::waitFor([&] { return fs::exists(dir / "tmp.$$$"); }));
+                break;
+            case Reached::OutputFull:
+                ASSERT_TRUE(ProgramProcess::waitFor([&] {
+                    pollfd p{stalled.write, POLLOUT, 0};  // our copy of the write end: no room left
+                    return ::poll(&p, 1, 0) == 0;
+                })) << "the output never filled up";
+                break;
+            case Reached::WaitingForWriter:
+                // A kernel that does not tell leaves the test to the time.
+                ProgramProcess::waitFor([&] { return waitChannel(run.pid()) == "wait_for_partner"; }, 2s);
+                break;
         }
-        std::this_thread::sleep_for(50ms);  // well inside the read or write
+        std::this_thread::sleep_for(50ms);  // well inside the read, write or open
         ASSERT_TRUE(run.running()) << "the run ended before the signal";
         run.signal(place.signal);
         ASSERT_TRUE(run.waitEnd(10s)) << "the stop signal was not acted on";
         EXPECT_EQ(run.endSignal(), place.signal);
         EXPECT_EQ(readFile(dir / "run.txt").find(endLine), std::string::npos);
-        expectWholeLinesOrNoLog(dir / "X.LOG");
+        // The stop took the usual way out: no log, nor any unfinished one.
+        EXPECT_FALSE(fs::exists(dir / "X.LOG"));
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".veldris-")) << entry.path();
         fifoWriter.reset();
     }
 }
