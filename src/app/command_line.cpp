@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include "text/error.h"
+#include "text/strings.h"
+
 namespace veldris {
 
 void parseCommandLine(const std::vector<CommandArgument>& arguments, ProgramState& state) {
@@ -26,6 +29,13 @@ void parseCommandLine(const std::vector<CommandArgument>& arguments, ProgramStat
     if (arguments.size() != 2) state.commandLineFault = CommandLineFault::ArgumentCount;
     for (const CommandArgument& a : arguments)
         if (!a.inCodePage) state.commandLineFault = CommandLineFault::NotInCodePage;
+}
+
+void requireCommandLineFitsInAText(const std::vector<CommandArgument>& arguments) {
+    std::size_t length = 0;
+    for (const CommandArgument& a : arguments) length += a.text.size();
+    if (!arguments.empty()) length += arguments.size() - 1;  // the blanks between
+    if (length > static_cast<std::size_t>(maxTextLength)) raiseError(err::textTooLong);
 }
 
 }  // namespace veldris

@@ -17,6 +17,10 @@ namespace veldris {
 // names invalid). Writes nothing to the screen.
 void parseCommandLine(const std::vector<CommandArgument>& arguments, ProgramState& state);
 
+// Raises error 15 when the arguments, joined by blanks as the command line
+// they came from, are longer than a text can be (text/strings.h).
+void requireCommandLineFitsInAText(const std::vector<CommandArgument>& arguments);
+
 // The two requests answered on standard output before any console is set
 // up: one argument, exactly "--version" or "--help".
 enum class InfoRequest { None, Version, Usage };

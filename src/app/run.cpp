@@ -9,12 +9,11 @@
 #include "app/command_line.h"
 #include "app/main_sequence.h"
 #include "platform/command_text.h"
+#include "platform/process.h"
 #ifdef _WIN32
 #include "platform/win32/host_console.h"
 #else
 #include "platform/posix/host_console.h"
-#include "platform/posix/host_signals.h"
-#include "platform/posix/standard_streams.h"
 #endif
 #include "text/strings.h"
 
@@ -69,10 +68,11 @@ int stopAfterEscapedFailure(Program& program, const std::exception_ptr& failure)
 }  // namespace
 
 int runProgram(int argc, char** argv) {
-    if (!openClosedStandardStreams()) return exitStatus::startFailure;
+    if (!process::openStandardStreams()) return exitStatus::startFailure;
     int status = exitStatus::normal;
     try {
         const std::vector<CommandArgument> arguments = readCommandArguments(argc, argv);
+        requireCommandLineFitsInAText(arguments);
         if (const InfoRequest request = infoRequest(arguments); request != InfoRequest::None)
             return answerInfoRequest(request);
         ProgramState started;
@@ -99,9 +99,7 @@ int runProgram(int argc, char** argv) {
         showOnStandardError(escapedFailureMessage(std::current_exception()));
         status = exitStatus::errorStop;
     }
-    // A stop signal, once everything is handed back, ends the process by
-    // that signal, so that the caller knows it was stopped.
-    hostsignals::dieOfNotedStop();
+    process::endAsTheStopDemands();
     return status;
 }
 

@@ -16,8 +16,6 @@ struct CommandArgument {
 };
 
 // The arguments after the program's name, each one as the shell passed it.
-// Arguments that, joined by blanks, are longer than a text can be
-// (text/strings.h) raise error 15.
 std::vector<CommandArgument> readCommandArguments(int argc, const char* const* argv);
 
 }  // namespace veldris

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "run_harness.h"
+#include "text/strings.h"
 
 namespace veldris {
 namespace {
@@ -116,6 +118,34 @@ TEST(CommandLine, NamesThatCannotBeUsedEndTheRunWithTheUsageError) {
         EXPECT_EQ(shown, row.message) << row.source << " " << row.target;
         EXPECT_EQ(h.p.state.names.sourceFile, Text(row.directory) + Text(row.source));
         EXPECT_EQ(h.p.state.names.targetFile, Text(row.directory) + Text(row.target));
+    }
+}
+
+TEST(CommandLine, LongerThanATextRaises15) {
+    // The names joined by blanks make one text, as a command line did.
+    const std::string longest(maxTextLength, 'a');
+    const auto ofTexts = [](const std::vector<std::string>& texts) {
+        std::vector<CommandArgument> arguments;
+        for (const std::string& t : texts) arguments.push_back({t, true});
+        return arguments;
+    };
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        int error;
+    };
+    const std::vector<Row> rows = {
+        {"no arguments", {}, 0},
+        {"one argument of the longest text", {longest}, 0},
+        {"one byte more", {longest + "a"}, err::textTooLong},
+        {"the joining blank is the byte too many", {longest.substr(1), "a"}, err::textTooLong},
+        {"two names that fit with their blank", {longest.substr(2), "a"}, 0},
+        {"blanks inside an argument count", {"   " + longest}, err::textTooLong},
+        {"many short arguments", std::vector<std::string>(9000, "1234"), err::textTooLong},
+    };
+    for (const Row& row : rows) {
+        const std::vector<CommandArgument> arguments = ofTexts(row.arguments);
+        EXPECT_EQ(testing::errorOf([&] { requireCommandLineFitsInAText(arguments); }), row.error) << row.name;
     }
 }
 

@@ -2,9 +2,6 @@
 
 #include <string_view>
 
-#include "text/error.h"
-#include "text/strings.h"
-
 namespace veldris {
 
 namespace {
@@ -30,12 +27,7 @@ CommandArgument convert(std::string_view utf8) {
 
 std::vector<CommandArgument> readCommandArguments(int argc, const char* const* argv) {
     std::vector<CommandArgument> arguments;
-    std::size_t joinedLength = 0;
-    for (int i = 1; i < argc; ++i) {
-        arguments.push_back(convert(argv[i]));
-        joinedLength += arguments.back().text.size() + (i > 1 ? 1 : 0);
-    }
-    if (joinedLength > static_cast<std::size_t>(maxTextLength)) raiseError(err::textTooLong);
+    for (int i = 1; i < argc; ++i) arguments.push_back(convert(argv[i]));
     return arguments;
 }
 

@@ -1,13 +1,15 @@
-#include "platform/posix/standard_streams.h"
+#include "platform/process.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace veldris {
+#include "platform/posix/host_signals.h"
 
-bool openClosedStandardStreams() {
+namespace veldris::process {
+
+bool openStandardStreams() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         // The lowest free descriptor is the closed one.
@@ -21,4 +23,6 @@ bool openClosedStandardStreams() {
     return true;
 }
 
-}  // namespace veldris
+void endAsTheStopDemands() { hostsignals::dieOfNotedStop(); }
+
+}  // namespace veldris::process
