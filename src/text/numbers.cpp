@@ -47,6 +47,37 @@ void appendExponent(Text& out, int exponent) {
     while (length > 0) out += reversed[--length];
 }
 
+// A whole number below `limit` (at most 10^18): its value, or
+// notSmallWhole for any other magnitude. Such numbers need no decimal
+// expansion: their digits are the digits of their value, and nothing is
+// left to round.
+constexpr std::uint64_t notSmallWhole = static_cast<std::uint64_t>(-1);
+
+std::uint64_t smallWhole(float magnitude, std::uint64_t limit) {
+    if (!(magnitude < 0x1p63f)) return notSmallWhole;  // NaN included
+    const auto value = static_cast<std::uint64_t>(magnitude);
+    if (static_cast<float>(value) != magnitude || value >= limit) return notSmallWhole;
+    return value;
+}
+
+// The decimal digits of `value` at the end of `buffer` (20 bytes).
+std::string_view decimalDigits(std::uint64_t value, char* buffer) {
+    char* end = buffer + 20;
+    char* first = end;
+    do {
+        *--first = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return {first, static_cast<std::size_t>(end - first)};
+}
+
+constexpr std::array<std::uint64_t, 19> wholePowersOfTen = [] {
+    std::array<std::uint64_t, 19> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+}();
+
 Text nonFiniteText(float x) {
     if (std::isnan(x)) return " NAN";
     return x < 0 ? "-INF" : " INF";
@@ -56,6 +87,17 @@ Text decimalForm(float x, int precision) {
     if (!std::isfinite(x)) return nonFiniteText(x);
     const char sign = x < 0 ? '-' : ' ';
     if (x == 0) return " 0";
+    // A whole number of at most `precision` digits is written as it is.
+    const std::uint64_t whole = smallWhole(std::fabs(x), wholePowersOfTen[static_cast<std::size_t>(precision)]);
+    if (whole != notSmallWhole) {
+        char buffer[20];
+        const std::string_view digits = decimalDigits(whole, buffer);
+        Text out;
+        out.reserve(digits.size() + 2);
+        out += sign;
+        out += digits;
+        return out;
+    }
     DecimalExpansion n = expandDecimal(std::fabs(x));
     roundDigits(n, precision);
     const char* digits = n.digits.data();
@@ -101,6 +143,14 @@ std::string_view zero(char* digits, bool roundsUp) {
 std::string_view wholeDigits(float magnitude, char* buffer) {
     char* digits = buffer + 1;
     if (magnitude == 0) return zero(digits, false);
+    // A whole number shorter than the expansion has no fraction to round.
+    if (const std::uint64_t whole = smallWhole(magnitude, wholePowersOfTen[expansionDigits - 1]);
+        whole != notSmallWhole) {
+        char own[20];
+        const std::string_view d = decimalDigits(whole, own);
+        std::copy(d.begin(), d.end(), digits);
+        return {digits, d.size()};
+    }
     const DecimalExpansion n = expandDecimal(magnitude);
     const int p = n.exponent;
     if (p < 0) return zero(digits, false);  // below 0.1

@@ -205,7 +205,8 @@ std::string referenceField(float x, std::size_t width) {
 }
 
 // The values to try: random bit patterns over the whole range, powers of
-// ten and their neighbours, and exact ties at digits 8, 16 and 19.
+// ten and their neighbours, exact ties at digits 8, 16 and 19, and whole
+// numbers.
 std::vector<float> sampleValues() {
     std::mt19937 random(19960204);
     std::vector<float> values;
@@ -241,6 +242,33 @@ std::vector<float> sampleValues() {
                 values.push_back(pick % 2 == 0 ? x : -x);
             }
         }
+    }
+    // Whole numbers, which the conversions write without the expansion:
+    // every one below 2^16, random ones of every bit length up to 64 (and
+    // so the neighbours of 10^7, 10^15 and 10^17 where the short way ends),
+    // and values half a unit beside small ones, which must not take it.
+    for (int n = 0; n <= 0xFFFF; ++n) values.push_back(static_cast<float>(n % 3 == 0 ? -n : n));
+    for (int bits = 1; bits <= 64; ++bits) {
+        for (int pick = 0; pick < 200; ++pick) {
+            const std::uint64_t low = (std::uint64_t{random()} << 32) | random();
+            const std::uint64_t top = std::uint64_t{1} << (bits - 1);
+            const float x = static_cast<float>(top | (low & (top - 1)));
+            values.push_back(pick % 2 == 0 ? x : -x);
+        }
+    }
+    for (const std::uint64_t edge : {powerOfTen(7), powerOfTen(15), powerOfTen(17)}) {
+        float up = static_cast<float>(edge);
+        float down = up;
+        for (int step = 0; step < 16; ++step) {
+            values.push_back(up);
+            values.push_back(-down);
+            up = std::nextafter(up, std::numeric_limits<float>::infinity());
+            down = std::nextafter(down, 0.0f);
+        }
+    }
+    for (int n = 0; n < 5000; n += 7) {
+        values.push_back(static_cast<float>(n) + 0.5f);
+        values.push_back(-(static_cast<float>(n) + 0.25f));
     }
     values.push_back(std::numeric_limits<float>::max());
     values.push_back(std::numeric_limits<float>::denorm_min());
