@@ -2,28 +2,30 @@
 
 namespace veldris::cp437 {
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+namespace {
+
+// Bytes that are their own glyph and their own UTF-8 form.
+constexpr bool isPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
+
+}  // namespace
+
+void appendDisplayUtf8(std::string& out, std::string_view text) {
+    // Runs of plain ASCII are copied whole; other bytes come from the table.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (isPlainAscii(byte)) continue;
+        out.append(text.data() + run, i - run);
+        out.append(displayUtf8(byte));
+        run = i + 1;
     }
+    out.append(text.data() + run, text.size() - run);
 }
 
 std::string toUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char ch : text) appendUtf8(out, glyphs[static_cast<unsigned char>(ch)]);
+    for (const char ch : text) out.append(utf8Glyphs[static_cast<unsigned char>(ch)].view());
     return out;
 }
 

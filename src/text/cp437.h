@@ -54,6 +54,41 @@ inline constexpr std::array<char32_t, 256> glyphs = {
 // except that byte 0 shows as a blank.
 constexpr char32_t displayGlyph(unsigned char byte) { return byte == 0 ? U' ' : glyphs[byte]; }
 
+// The UTF-8 bytes of one code point.
+struct Utf8Bytes {
+    char bytes[4];
+    unsigned char length;
+    constexpr std::string_view view() const { return {bytes, length}; }
+};
+
+constexpr Utf8Bytes utf8Of(char32_t c) {
+    const auto byte = [](char32_t v) { return static_cast<char>(v); };
+    if (c < 0x80) return {{byte(c)}, 1};
+    if (c < 0x800) return {{byte(0xC0 | (c >> 6)), byte(0x80 | (c & 0x3F))}, 2};
+    if (c < 0x10000) return {{byte(0xE0 | (c >> 12)), byte(0x80 | ((c >> 6) & 0x3F)), byte(0x80 | (c & 0x3F))}, 3};
+    return {{byte(0xF0 | (c >> 18)), byte(0x80 | ((c >> 12) & 0x3F)), byte(0x80 | ((c >> 6) & 0x3F)),
+             byte(0x80 | (c & 0x3F))},
+            4};
+}
+
+// Appends the UTF-8 form of `c` to `out`.
+inline void appendUtf8(std::string& out, char32_t c) { out += utf8Of(c).view(); }
+
+// The UTF-8 form of every byte's glyph (byte 0 as U+0000), made from the
+// table above when the program is compiled.
+inline constexpr std::array<Utf8Bytes, 256> utf8Glyphs = [] {
+    std::array<Utf8Bytes, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) table[b] = utf8Of(glyphs[b]);
+    return table;
+}();
+
+// The UTF-8 form of the glyph a byte shows as (byte 0 as a blank).
+constexpr std::string_view displayUtf8(unsigned char byte) { return byte == 0 ? " " : utf8Glyphs[byte].view(); }
+
+// Appends the UTF-8 form of a text, each byte as the glyph it shows as
+// (byte 0 as a blank), as the screen and a transcript show it.
+void appendDisplayUtf8(std::string& out, std::string_view text);
+
 // The byte whose glyph is `c`, or nothing when code page 437 lacks it.
 // Besides the table, U+03B2 (Greek beta) is taken as byte 225 (sharp s).
 constexpr std::optional<unsigned char> byteFor(char32_t c) {
@@ -95,9 +130,6 @@ constexpr Decoded decodeUtf8(std::string_view s) {
     if (overlong || surrogate || cp > 0x10FFFF) return {0, length, false};
     return {cp, length, true};
 }
-
-// Appends the UTF-8 form of `c` to `out`.
-void appendUtf8(std::string& out, char32_t c);
 
 // The UTF-8 form of a text, each byte as its glyph (byte 0 as U+0000).
 std::string toUtf8(std::string_view text);

@@ -26,6 +26,30 @@ TEST(Cp437, GlyphsOfControlBytesArePictures) {
     EXPECT_EQ(cp437::toUtf8("\xB0\xC4\xDB\xE1\xFE\xFF"), "░─█ß■\u00A0");
 }
 
+TEST(Cp437, DisplayFormShowsEveryByteAsItsGlyphAndByteZeroAsABlank) {
+    Text all;
+    for (int b = 255; b >= 0; --b) all += static_cast<char>(b);
+    Text blanked = all;
+    blanked.back() = ' ';
+    const struct {
+        std::string_view name;
+        std::string_view text;
+        std::string expected;
+    } rows[] = {
+        {"empty", "", ""},
+        {"plain ASCII only", "QQ4RTV/P 59001", "QQ4RTV/P 59001"},
+        {"others at both ends", "\x81" "ab\x0D", "üab♪"},
+        {"byte 0 between plain bytes", std::string_view("a\0b", 3), "a b"},
+        {"others side by side", "\xC4\xC4\xDB", "──█"},
+        {"all bytes", all, cp437::toUtf8(blanked)},
+    };
+    for (const auto& row : rows) {
+        std::string out = "prefix ";
+        cp437::appendDisplayUtf8(out, row.text);
+        EXPECT_EQ(out, "prefix " + row.expected) << row.name;
+    }
+}
+
 TEST(Cp437, CharactersOutsideTheCodePageAreLeftOut) {
     bool complete = true;
     EXPECT_EQ(cp437::fromUtf8("a€b\xFF" "c", &complete), "abc");

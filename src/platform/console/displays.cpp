@@ -101,16 +101,12 @@ void dropLastCharacter(std::string& text, std::size_t floor) {
     text.erase(end);
 }
 
-void appendGlyphs(std::string& out, std::string_view bytes) {
-    for (const char c : bytes) cp437::appendUtf8(out, cp437::displayGlyph(static_cast<unsigned char>(c)));
-}
-
 }  // namespace
 
 void TranscriptDisplay::textWritten(std::string_view bytes) {
     if (dropped_) return;
     takeTypedLine();
-    appendGlyphs(pending_, bytes);
+    cp437::appendDisplayUtf8(pending_, bytes);
     typedStart_ = pending_.size();
     if (!bytes.empty()) lineHasText_ = true;
 }
@@ -135,7 +131,7 @@ void TranscriptDisplay::screenCleared() {
 
 void TranscriptDisplay::keyEchoed(std::string_view bytes) {
     if (dropped_) return;
-    appendGlyphs(reader_ == Reader::Terminal ? pending_ : typed_, bytes);
+    cp437::appendDisplayUtf8(reader_ == Reader::Terminal ? pending_ : typed_, bytes);
     if (!bytes.empty()) lineHasText_ = true;
 }
 

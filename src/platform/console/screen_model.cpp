@@ -126,7 +126,7 @@ std::string ScreenModel::dump(int firstRow, int lastRow) const {
         std::string_view bytes = rowBytes(r);
         while (!bytes.empty() && cp437::displayGlyph(static_cast<unsigned char>(bytes.back())) == U' ')
             bytes.remove_suffix(1);
-        for (const char c : bytes) cp437::appendUtf8(out, cp437::displayGlyph(static_cast<unsigned char>(c)));
+        cp437::appendDisplayUtf8(out, bytes);
         out += '\n';
     }
     return out;

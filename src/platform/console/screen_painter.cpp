@@ -47,6 +47,7 @@ std::string ScreenPainter::paint(const ScreenModel& model, int terminalRows, int
         unsigned char* shown = &front_[static_cast<std::size_t>((r - 1) * columns)];
         for (int c = 1; c <= columns; ++c) {
             const auto byte = static_cast<unsigned char>(row[static_cast<std::size_t>(c - 1)]);
+            if (shown[c - 1] == byte) continue;
             const char32_t glyph = cp437::displayGlyph(byte);
             if (cp437::displayGlyph(shown[c - 1]) == glyph) continue;
             if (!hidden && cursorShown_) {
@@ -55,7 +56,7 @@ std::string ScreenPainter::paint(const ScreenModel& model, int terminalRows, int
             }
             hidden = true;
             if (cursorRow_ != r || cursorColumn_ != c) moveTo(out, r, c);
-            cp437::appendUtf8(out, glyph);
+            out += cp437::displayUtf8(byte);
             shown[c - 1] = byte;
             cursorRow_ = r;
             cursorColumn_ = c + 1;
