@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include "text/cp437.h"
 #include "text/error.h"
@@ -17,7 +18,10 @@ ScreenModel::ScreenModel(int rows, int columns)
     : rows_(std::max(rows, 1)),
       columns_(std::max(columns, 1)),
       cells_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_), blank),
-      window_{1, 1, columns_, rows_} {}
+      rowOrder_(static_cast<std::size_t>(rows_)),
+      window_{1, 1, columns_, rows_} {
+    std::iota(rowOrder_.begin(), rowOrder_.end(), 0);
+}
 
 void ScreenModel::clearScreen() {
     for (int r = window_.top; r <= window_.bottom; ++r)
@@ -59,24 +63,28 @@ bool ScreenModel::printText(std::string_view text) {
 }
 
 void ScreenModel::writeBytes(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        putByte(static_cast<unsigned char>(bytes[i]), i + 1 == bytes.size());
-    if (!bytes.empty()) ++generation_;
-}
-
-void ScreenModel::putByte(unsigned char byte, bool lastOfText) {
-    if (pending_) carryOutPendingMove();
-    at(row_, column_) = byte;
-    if (column_ < window_.right) {
-        ++column_;
-    } else if (row_ < window_.bottom) {
-        ++row_;
-        column_ = window_.left;
-    } else if (lastOfText) {
-        pending_ = true;
-    } else {
-        scrollUp();
-        column_ = window_.left;
+    // Row by row: the bytes that fit up to the window's right column go in
+    // at once; the cursor then moves as after the byte in that column.
+    if (bytes.empty()) return;
+    ++generation_;
+    while (!bytes.empty()) {
+        if (pending_) carryOutPendingMove();
+        const auto room = static_cast<std::size_t>(window_.right - column_ + 1);
+        const std::size_t count = std::min(room, bytes.size());
+        std::memcpy(&at(row_, column_), bytes.data(), count);
+        bytes.remove_prefix(count);
+        if (count < room) {
+            column_ += static_cast<int>(count);
+        } else if (row_ < window_.bottom) {
+            ++row_;
+            column_ = window_.left;
+        } else if (bytes.empty()) {
+            column_ = window_.right;
+            pending_ = true;  // the last byte of the text is in the bottom-right cell
+        } else {
+            scrollUp();
+            column_ = window_.left;
+        }
     }
 }
 
@@ -113,10 +121,19 @@ bool ScreenModel::eraseBack() {
 }
 
 void ScreenModel::scrollUp() {
-    const auto width = static_cast<std::size_t>(window_.width());
-    for (int r = window_.top; r < window_.bottom; ++r)
-        std::memcpy(&at(r, window_.left), &at(r + 1, window_.left), width);
-    std::memset(&at(window_.bottom, window_.left), blank, width);
+    // The window's rows move up by their numbers alone. The cells left and
+    // right of the window moved with them, so each such column is turned
+    // back down by one row; then the new bottom row is blanked.
+    const auto first = rowOrder_.begin() + (window_.top - 1);
+    std::rotate(first, first + 1, rowOrder_.begin() + window_.bottom);
+    for (int c = 1; c <= columns_; ++c) {
+        if (c == window_.left) c = window_.right + 1;
+        if (c > columns_) break;
+        const unsigned char topCell = at(window_.bottom, c);  // the old top row's cell
+        for (int r = window_.bottom; r > window_.top; --r) at(r, c) = at(r - 1, c);
+        at(window_.top, c) = topCell;
+    }
+    std::memset(&at(window_.bottom, window_.left), blank, static_cast<std::size_t>(window_.width()));
 }
 
 std::string ScreenModel::dump(int firstRow, int lastRow) const {

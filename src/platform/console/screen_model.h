@@ -35,13 +35,10 @@ public:
     int rows() const { return rows_; }
     int columns() const { return columns_; }
     // The byte in a cell, row and column counted from 1 on the whole screen.
-    unsigned char cell(int row, int column) const {
-        return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
-    }
+    unsigned char cell(int row, int column) const { return rowStart(row)[column - 1]; }
     // One row's bytes, all columns.
     std::string_view rowBytes(int row) const {
-        return {reinterpret_cast<const char*>(cells_.data()) + static_cast<std::size_t>((row - 1) * columns_),
-                static_cast<std::size_t>(columns_)};
+        return {reinterpret_cast<const char*>(rowStart(row)), static_cast<std::size_t>(columns_)};
     }
 
     const TextWindow& window() const { return window_; }
@@ -82,16 +79,20 @@ public:
     std::string dump(int firstRow = 1, int lastRow = -1) const;
 
 private:
-    unsigned char& at(int row, int column) {
-        return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+    const unsigned char* rowStart(int row) const {
+        return cells_.data() + static_cast<std::size_t>(rowOrder_[static_cast<std::size_t>(row - 1)]) *
+                                   static_cast<std::size_t>(columns_);
     }
-    void putByte(unsigned char byte, bool lastOfText);
+    unsigned char& at(int row, int column) { return const_cast<unsigned char*>(rowStart(row))[column - 1]; }
     void carryOutPendingMove();
     void scrollUp();
 
     int rows_;
     int columns_;
+    // The cells row by row; screen row r is stored as row rowOrder_[r - 1],
+    // so a scroll moves row numbers, not cells.
     std::vector<unsigned char> cells_;
+    std::vector<int> rowOrder_;
     TextWindow window_;
     int row_ = 1;
     int column_ = 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,147 @@ TEST(ScreenModel, EraseBackStepsOverTheLeftEdgeAndUndoesAPendingMove) {
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(screen.eraseBack());
     EXPECT_FALSE(screen.eraseBack());  // the window's top-left cell
     EXPECT_EQ(screen.dump(1, 2), "\n\n");
+}
+
+// The output rule done the plain way, one cell at a time, with scrolls
+// that copy every cell of the window: what the model must match.
+class CellByCellScreen {
+public:
+    CellByCellScreen(int rows, int columns)
+        : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns), ' '),
+          window_{1, 1, columns, rows} {}
+
+    void setTextWindow(const TextWindow& w) {
+        window_ = w;
+        row_ = w.top;
+        column_ = w.left;
+        pending_ = false;
+    }
+    void setCursor(int row, int column) {
+        row_ = window_.top + row - 1;
+        column_ = window_.left + column - 1;
+        pending_ = false;
+    }
+    void clearScreen() {
+        for (int r = window_.top; r <= window_.bottom; ++r)
+            for (int c = window_.left; c <= window_.right; ++c) at(r, c) = ' ';
+        setCursor(1, 1);
+    }
+    void printText(std::string_view text) {
+        if (static_cast<int>(text.size()) <= window_.width() &&
+            column_ + static_cast<int>(text.size()) - 1 > window_.right)
+            newLine();
+        writeBytes(text);
+    }
+    void writeBytes(std::string_view bytes) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (pending_) carryOut();
+            at(row_, column_) = bytes[i];
+            if (column_ < window_.right) {
+                ++column_;
+            } else if (row_ < window_.bottom) {
+                ++row_;
+                column_ = window_.left;
+            } else if (i + 1 == bytes.size()) {
+                pending_ = true;
+            } else {
+                scroll();
+                column_ = window_.left;
+            }
+        }
+    }
+    void newLine() {
+        if (pending_) carryOut();
+        if (row_ < window_.bottom) ++row_;
+        else scroll();
+        column_ = window_.left;
+    }
+    void eraseBack() {
+        if (pending_) pending_ = false;
+        else if (column_ > window_.left) --column_;
+        else if (row_ > window_.top) --row_, column_ = window_.right;
+        else return;
+        at(row_, column_) = ' ';
+    }
+
+    void expectSameAs(const ScreenModel& model) const {
+        for (int r = 1; r <= rows_; ++r)
+            EXPECT_EQ(model.rowBytes(r), std::string_view(&cells_[static_cast<std::size_t>((r - 1) * columns_)],
+                                                           static_cast<std::size_t>(columns_)))
+                << "row " << r;
+        EXPECT_EQ(model.cursorRow(), row_);
+        EXPECT_EQ(model.cursorColumn(), column_);
+        EXPECT_EQ(model.movePending(), pending_);
+    }
+
+private:
+    char& at(int r, int c) { return cells_[static_cast<std::size_t>((r - 1) * columns_ + c - 1)]; }
+    void carryOut() {
+        pending_ = false;
+        scroll();
+        column_ = window_.left;
+    }
+    void scroll() {
+        for (int r = window_.top; r < window_.bottom; ++r)
+            for (int c = window_.left; c <= window_.right; ++c) at(r, c) = at(r + 1, c);
+        for (int c = window_.left; c <= window_.right; ++c) at(window_.bottom, c) = ' ';
+    }
+
+    int rows_;
+    int columns_;
+    std::string cells_;
+    TextWindow window_;
+    int row_ = 1;
+    int column_ = 1;
+    bool pending_ = false;
+};
+
+TEST(ScreenModel, RandomOutputMatchesACellByCellScreen) {
+    std::mt19937 random(1995);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 300; ++round) {
+        const int rows = 1 + below(12);
+        const int columns = 1 + below(30);
+        ScreenModel model(rows, columns);
+        CellByCellScreen plain(rows, columns);
+        for (int op = 0; op < 60; ++op) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", operation " + std::to_string(op));
+            std::string text(static_cast<std::size_t>(below(3 * columns)), ' ');
+            for (char& c : text) c = static_cast<char>('a' + below(26));
+            switch (below(7)) {
+                case 0: {
+                    int left = 1 + below(columns), right = 1 + below(columns);
+                    int top = 1 + below(rows), bottom = 1 + below(rows);
+                    if (left > right) std::swap(left, right);
+                    if (top > bottom) std::swap(top, bottom);
+                    model.setTextWindow(left, top, right, bottom);
+                    plain.setTextWindow({left, top, right, bottom});
+                    break;
+                }
+                case 1: {
+                    const int r = 1 + below(model.window().height()), c = 1 + below(model.window().width());
+                    model.setCursor(r, c);
+                    plain.setCursor(r, c);
+                    break;
+                }
+                case 2: model.printText(text); plain.printText(text); break;
+                case 3: model.writeBytes(text); plain.writeBytes(text); break;
+                case 4: model.newLine(); plain.newLine(); break;
+                case 5: model.eraseBack(); plain.eraseBack(); break;
+                default:
+                    if (below(4) == 0) {
+                        model.clearScreen();
+                        plain.clearScreen();
+                    } else {
+                        const std::string shortText = text.substr(0, static_cast<std::size_t>(below(4)));
+                        model.printText(shortText);
+                        plain.printText(shortText);
+                    }
+            }
+            plain.expectSameAs(model);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
 }
 
 TEST(ScreenModel, DumpShowsCodePageGlyphsAsUtf8) {
