@@ -109,6 +109,10 @@ void TranscriptDisplay::textWritten(std::string_view bytes) {
     cp437::appendDisplayUtf8(pending_, bytes);
     typedStart_ = pending_.size();
     if (!bytes.empty()) lineHasText_ = true;
+    // Whole lines go out at a line end once a block is full, so twice that
+    // much waiting is a line longer than a block (a long row of progress
+    // dots): it goes out in pieces, and the text waiting stays small.
+    if (pending_.size() >= 2 * transcriptBlock) send();
 }
 
 void TranscriptDisplay::takeTypedLine() {

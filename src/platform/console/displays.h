@@ -63,7 +63,8 @@ private:
 // What the program shows, as plain UTF-8 text in the order shown: each
 // line end a newline, no control sequences. Clearing the screen starts a
 // new line when the current one holds text, and writes nothing otherwise.
-// Text goes out at line ends in blocks and at release, which also ends an
+// Text goes out at line ends in blocks of at least 64 KiB (a line longer
+// than two blocks in pieces) and at release, which also ends an
 // unfinished last line; when and how a line input shows depends on who
 // reads the transcript. A terminal that can no longer be written stops the
 // program with exitStatus::hangup; a file or pipe that can no longer be

@@ -15,16 +15,25 @@
 namespace veldris {
 namespace {
 
-// Keeps every write as one piece.
+// Keeps every write as one piece; fails them all once `broken` is set.
 class RecordingOutput : public TerminalOutput {
 public:
     bool write(std::string_view bytes) noexcept override {
+        if (broken) return false;
         if (!bytes.empty()) pieces.emplace_back(bytes);
         return true;
     }
     bool size(int&, int&) const override { return false; }
+    std::string all() const {
+        std::string out;
+        for (const auto& piece : pieces) out += piece;
+        return out;
+    }
     std::vector<std::string> pieces;
+    bool broken = false;
 };
+
+constexpr std::size_t block = 64 * 1024;
 
 using Reader = TranscriptDisplay::Reader;
 
@@ -78,6 +87,77 @@ TEST(Transcript, AStopInTheMiddleOfALineKeepsWhatWasTyped) {
         std::string all;
         for (const auto& piece : output.pieces) all += piece;
         EXPECT_EQ(all, "Name? ac\n") << static_cast<int>(reader);
+    }
+}
+
+TEST(Transcript, ContactLinesGoOutInBlocksOfWholeLines) {
+    for (const Reader reader : {Reader::Program, Reader::Keeper, Reader::Terminal}) {
+        SCOPED_TRACE(static_cast<int>(reader));
+        RecordingOutput output;
+        TranscriptDisplay transcript(output, reader, nullptr);
+        const std::string line = "02.09.1995   14:00   QQ2KLM         52001     55001     JO40XP      325";
+        std::string expected;
+        for (int i = 0; i < 5000; ++i) {
+            transcript.textWritten(line);
+            transcript.lineEnded();
+            expected += line + "\n";
+        }
+        const std::size_t sentBefore = output.pieces.size();
+        transcript.release();
+        EXPECT_EQ(output.all(), expected);
+        EXPECT_EQ(sentBefore, expected.size() / (block + line.size()));
+        for (std::size_t i = 0; i < sentBefore; ++i) {
+            EXPECT_GE(output.pieces[i].size(), block) << "piece " << i;
+            EXPECT_LE(output.pieces[i].size(), block + line.size()) << "piece " << i;
+            EXPECT_EQ(output.pieces[i].back(), '\n') << "piece " << i;
+        }
+    }
+}
+
+TEST(Transcript, ALineLongerThanTwoBlocksGoesOutInPieces) {
+    RecordingOutput output;
+    TranscriptDisplay transcript(output, Reader::Keeper, nullptr);
+    transcript.textWritten("QRX");
+    for (int i = 0; i < 300000; ++i) transcript.textWritten(".");
+    EXPECT_EQ(output.pieces.size(), 2u);
+    for (const auto& piece : output.pieces) EXPECT_EQ(piece.size(), 2 * block);
+    transcript.lineEnded();
+    transcript.release();
+    EXPECT_EQ(output.all(), "QRX" + std::string(300000, '.') + "\n");
+}
+
+TEST(Transcript, GlyphsAsUtf8AndAClearEndsALineThatHoldsText) {
+    RecordingOutput output;
+    TranscriptDisplay transcript(output, Reader::Program, nullptr);
+    transcript.textWritten(std::string_view("Gr\x81\xE1" "e\0!", 7));
+    transcript.screenCleared();  // the line holds text: it ends
+    transcript.screenCleared();  // ... and an empty one gets nothing
+    transcript.textWritten("\xC4\xC4 end");
+    transcript.release();  // an unfinished last line is ended
+    EXPECT_EQ(output.all(), "Grüße !\n── end\n");
+}
+
+TEST(Transcript, ALostTerminalStopsTheRunALostFileOrPipeIsDropped) {
+    for (const Reader reader : {Reader::Program, Reader::Keeper, Reader::Terminal}) {
+        SCOPED_TRACE(static_cast<int>(reader));
+        RecordingOutput output;
+        TranscriptDisplay transcript(output, reader, nullptr);
+        transcript.textWritten(std::string(block, 'x'));
+        output.broken = true;
+        int status = 0;
+        try {
+            transcript.lineEnded();  // a full block: it is sent, and the write fails
+        } catch (const ProgramStop& stop) {
+            status = stop.exitStatus;
+        }
+        EXPECT_EQ(status, reader == Reader::Terminal ? exitStatus::hangup : 0);
+        if (reader == Reader::Terminal) continue;
+        output.broken = false;
+        transcript.textWritten("after");
+        transcript.lineEnded();
+        transcript.flush();
+        transcript.release();
+        EXPECT_EQ(output.pieces, std::vector<std::string>{}) << "nothing goes out once a write failed";
     }
 }
 
