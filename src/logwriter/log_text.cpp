@@ -1,5 +1,7 @@
 #include "logwriter/log_text.h"
 
+#include <algorithm>
+
 #include "text/numbers.h"
 #include "text/strings.h"
 
@@ -9,14 +11,53 @@ namespace {
 
 constexpr std::string_view callField = "\\             \\";  // 15 wide
 constexpr std::string_view pageField = "\\    \\";           // 6 wide
-constexpr std::string_view exchangeField = "\\     \\";      // 7 wide
-constexpr std::string_view kmField = "#####";
 constexpr std::string_view totalField = "#######";
+constexpr std::size_t callWidth = 15;
+constexpr std::size_t exchangeWidth = 7;
+constexpr std::size_t kmWidth = 5;
 constexpr std::string_view gap3 = "   ";
 constexpr std::string_view gap4 = "    ";
 constexpr int formFeedCode = 12;
 
-Text digitsOf(float x) { return removeAll(numberToText(x), " "); }
+// The first and last n bytes of a text (all of it when shorter).
+std::string_view firstBytes(std::string_view s, std::size_t n) { return s.substr(0, n); }
+std::string_view lastBytes(std::string_view s, std::size_t n) { return s.substr(s.size() - std::min(n, s.size())); }
+
+// `text` in a text field of `width`: cut or filled with blanks.
+void appendTextField(Text& out, std::size_t width, std::string_view text) {
+    const std::size_t start = out.size();
+    out += firstBytes(text, width);
+    out.resize(start + width, ' ');
+}
+
+// The number's decimal form without its blanks (the sign blank).
+void appendDigits(Text& out, float x) {
+    const std::size_t start = out.size();
+    appendNumberText(out, x);
+    out.erase(std::remove(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' '), out.end());
+}
+
+void appendDate(Text& out, std::string_view date) {
+    out += lastBytes(date, 2);
+    out += '.';
+    if (date.size() >= 5) out += date.substr(4, 2);
+    out += '.';
+    out += firstBytes(date, 4);
+}
+
+void appendTime(Text& out, std::string_view time) {
+    out += firstBytes(time, 2);
+    out += ':';
+    out += lastBytes(time, 2);
+}
+
+void appendExchange(Text& out, float report, float serial) {
+    appendDigits(out, report);
+    const std::size_t start = out.size();
+    appendDigits(out, serial);
+    const std::size_t length = out.size() - start;
+    if (length < 3) out.insert(start, 3 - length, '0');
+}
 
 }  // namespace
 
@@ -36,44 +77,41 @@ PageHeader buildPageHeader(const ProgramState& state) {
 }
 
 Text formatDate(std::string_view date) {
-    const Text year = leftText(date, 4);
-    const Text month = midText(date, 5, 2);
-    const Text day = rightText(date, 2);
-    return day + "." + month + "." + year;
+    Text out;
+    appendDate(out, date);
+    return out;
 }
 
 Text formatTime(std::string_view time) {
-    return leftText(time, 2) + ":" + rightText(time, 2);
+    Text out;
+    appendTime(out, time);
+    return out;
 }
 
 Text formatExchange(float report, float serial) {
-    Text serialText = digitsOf(serial);
-    if (textLength(serialText) == 2) serialText = "0" + serialText;
-    else if (textLength(serialText) == 1) serialText = "00" + serialText;
-    return digitsOf(report) + serialText;
+    Text out;
+    appendExchange(out, report, serial);
+    return out;
 }
 
-Text formatQsoLine(const QsoRecord& qso) {
-    const Text date = formatDate(qso.date);
-    const Text time = formatTime(qso.time);
-    const Text sent = formatExchange(qso.reportSent, qso.serialSent);
-    const Text received = formatExchange(qso.reportReceived, qso.serialReceived);
-
-    Text line;
-    line.reserve(80 + qso.locator.size());
-    line += date;
+void formatQsoLine(const QsoRecord& qso, Text& line) {
+    line.clear();
+    appendDate(line, qso.date);
     line += gap3;
-    line += time;
+    appendTime(line, qso.time);
     line += gap3;
-    line += formatTextField(callField, qso.call);
-    line += formatTextField(exchangeField, sent);
+    appendTextField(line, callWidth, qso.call);
+    std::size_t start = line.size();
+    appendExchange(line, qso.reportSent, qso.serialSent);
+    line.resize(start + exchangeWidth, ' ');
     line += gap3;
-    line += formatTextField(exchangeField, received);
+    start = line.size();
+    appendExchange(line, qso.reportReceived, qso.serialReceived);
+    line.resize(start + exchangeWidth, ' ');
     line += gap3;
     line += qso.locator;
     line += gap4;
-    line += formatNumericField(kmField, qso.km);
-    return line;
+    appendNumericField(line, kmWidth, qso.km);
 }
 
 Text pageSeparatorLine(const ConversionSettings& settings) {

@@ -26,9 +26,10 @@ Text formatTime(std::string_view time);
 // digits with leading zeros: 59 and 1 give "59001".
 Text formatExchange(float report, float serial);
 
-// The log line, without margin and line end; 71 characters for the usual
-// input, the km field's last digit in column 71.
-Text formatQsoLine(const QsoRecord& qso);
+// The log line, without margin and line end, in place of what `line` held
+// (its buffer is reused from contact to contact); 71 characters for the
+// usual input, the km field's last digit in column 71.
+void formatQsoLine(const QsoRecord& qso, Text& line);
 
 // The line between two pages (no margin): a form feed when one is chosen,
 // otherwise one blank.

@@ -66,13 +66,14 @@ void writeClubLog(Program& p) {
     }
     p.step([&] { console.setTextWindow(1, 10, 79, 24); });
 
+    Text line;  // reused from contact to contact
     for (;;) {
         s.page.linesOnPage += 1;
         if (s.page.linesOnPage > s.settings.qsosPerPage) breakPage(p);
         readQsoRecord(p);
         if (s.endOfFile == 1) break;
         s.page.totalKm += s.qso.km;
-        const Text line = formatQsoLine(s.qso);
+        formatQsoLine(s.qso, line);
         writeMarginedLine(p, line);
         console.printText(line);
         console.newLine();

@@ -78,25 +78,26 @@ constexpr std::array<std::uint64_t, 19> wholePowersOfTen = [] {
     return p;
 }();
 
-Text nonFiniteText(float x) {
-    if (std::isnan(x)) return " NAN";
-    return x < 0 ? "-INF" : " INF";
-}
-
-Text decimalForm(float x, int precision) {
-    if (!std::isfinite(x)) return nonFiniteText(x);
-    const char sign = x < 0 ? '-' : ' ';
-    if (x == 0) return " 0";
+void appendDecimalForm(Text& out, float x, int precision) {
+    if (std::isnan(x)) {
+        out += " NAN";
+        return;
+    }
+    if (std::isinf(x)) {
+        out += x < 0 ? "-INF" : " INF";
+        return;
+    }
+    out += x < 0 ? '-' : ' ';
+    if (x == 0) {
+        out += '0';
+        return;
+    }
     // A whole number of at most `precision` digits is written as it is.
     const std::uint64_t whole = smallWhole(std::fabs(x), wholePowersOfTen[static_cast<std::size_t>(precision)]);
     if (whole != notSmallWhole) {
         char buffer[20];
-        const std::string_view digits = decimalDigits(whole, buffer);
-        Text out;
-        out.reserve(digits.size() + 2);
-        out += sign;
-        out += digits;
-        return out;
+        out += decimalDigits(whole, buffer);
+        return;
     }
     DecimalExpansion n = expandDecimal(std::fabs(x));
     roundDigits(n, precision);
@@ -105,9 +106,6 @@ Text decimalForm(float x, int precision) {
     while (s > 1 && digits[s - 1] == '0') --s;
     const int p = n.exponent;
 
-    Text out;
-    out.reserve(precision + 8);
-    out += sign;
     if (p >= s && p <= precision) {
         out.append(digits, s);
         out.append(p - s, '0');
@@ -130,7 +128,6 @@ Text decimalForm(float x, int precision) {
         out += 'E';
         appendExponent(out, p - 1);
     }
-    return out;
 }
 
 std::string_view zero(char* digits, bool roundsUp) {
@@ -257,11 +254,46 @@ float scaledValue(std::uint64_t mantissa, int digits, long long exponent) {
     return static_cast<float>(value);
 }
 
+// The number as a numeric field writes it: "-" and digits, or the name of
+// a non-number. Points into `buffer` (48 bytes) or at a constant.
+std::string_view fieldDigits(float x, char* buffer) {
+    if (std::isnan(x)) return "NAN";
+    if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+    std::string_view digits = wholeDigits(std::fabs(x), buffer + 1);
+    if (x < 0) {
+        char* sign = buffer + (digits.data() - buffer) - 1;
+        *sign = '-';
+        digits = {sign, digits.size() + 1};
+    }
+    return digits;
+}
+
 }  // namespace
 
-Text numberToText(float x) { return decimalForm(x, 7); }
+void appendNumberText(Text& out, float x) { appendDecimalForm(out, x, 7); }
 
-Text consoleNumberText(float x) { return decimalForm(x, 15) + ' '; }
+void appendNumericField(Text& out, std::size_t width, float x) {
+    char buffer[48];
+    const std::string_view digits = fieldDigits(x, buffer);
+    if (std::isfinite(x) && digits.size() <= width)
+        out.append(width - digits.size(), ' ');
+    else
+        out += '%';
+    out += digits;
+}
+
+Text numberToText(float x) {
+    Text out;
+    appendDecimalForm(out, x, 7);
+    return out;
+}
+
+Text consoleNumberText(float x) {
+    Text out;
+    appendDecimalForm(out, x, 15);
+    out += ' ';
+    return out;
+}
 
 float textToNumber(std::string_view t) {
     std::size_t i = 0;
@@ -341,34 +373,12 @@ Text formatNumericField(std::string_view format, float x) {
     if (begin == format.size()) raiseError(err::illegalArgument);
     std::size_t end = begin;
     while (end < format.size() && format[end] == '#') ++end;
-    const std::size_t width = end - begin;
 
-    // The number as written: "-" and digits, or the name of a non-number.
-    char buffer[48];
-    std::string_view digits;
-    if (std::isfinite(x)) {
-        digits = wholeDigits(std::fabs(x), buffer + 1);
-        if (x < 0) {
-            char* sign = buffer + (digits.data() - buffer) - 1;
-            *sign = '-';
-            digits = {sign, digits.size() + 1};
-        }
-    } else {
-        digits = std::isnan(x) ? "NAN" : x < 0 ? "-INF" : "INF";
-    }
-    const bool fits = std::isfinite(x) && digits.size() <= width;
-    const std::size_t fieldLength = fits ? width : digits.size() + 1;
-    const std::size_t length = begin + fieldLength + (format.size() - end);
-    if (length > static_cast<std::size_t>(maxTextLength)) raiseError(err::textTooLong);
     Text out;
-    out.reserve(length);
     out.append(format.substr(0, begin));
-    if (fits)
-        out.append(width - digits.size(), ' ');
-    else
-        out += '%';
-    out.append(digits);
+    appendNumericField(out, end - begin, x);
     out.append(format.substr(end));
+    if (out.size() > static_cast<std::size_t>(maxTextLength)) raiseError(err::textTooLong);
     return out;
 }
 

@@ -18,6 +18,7 @@
 //   a value too small even for the smallest subnormal value gives 0.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "text/cp437.h"
@@ -26,6 +27,9 @@ namespace veldris {
 
 // Decimal form with 7 significant digits: " 35", "-3.5", " .5", " 1E+7".
 Text numberToText(float x);
+
+// numberToText(x) appended to `out`.
+void appendNumberText(Text& out, float x);
 
 // Decimal form with 15 significant digits and one blank behind: " 5 ".
 Text consoleNumberText(float x);
@@ -42,6 +46,10 @@ Text formatTextField(std::string_view format, std::string_view text);
 // The first run of "#" is the field, the characters around it are copied as
 // they are. Error 5 for a format without "#" or with a text field in front.
 Text formatNumericField(std::string_view format, float x);
+
+// formatNumericField(x) with a format of `width` "#" alone, appended to
+// `out`: the field's positions, or "%" and the digits when they need more.
+void appendNumericField(Text& out, std::size_t width, float x);
 
 // The nearest integer, halves to the even neighbour. Error 6 (overflow) when
 // it lies outside the signed 16-bit range, and for a NaN.

@@ -19,6 +19,12 @@ QsoRecord contact(Text date, Text time, Text call, float rs, float ns, float rr,
     return q;
 }
 
+Text lineOf(const QsoRecord& qso) {
+    Text line = "what the buffer held before";
+    formatQsoLine(qso, line);
+    return line;
+}
+
 TEST(QsoLine, PiecesOfTheDateAndTime) {
     struct Row {
         const char* in;
@@ -82,15 +88,15 @@ TEST(QsoLine, WholeLinesInTheirColumns) {
          "02.09.1995   14:06   QQ3X           59001     59001     JO40XP       -0"},
         {contact("", "", "", 0, 0, 0, 0, "", 0), "..   :                  0000      0000              0"},
     };
-    for (const Row& r : rows) EXPECT_EQ(formatQsoLine(r.qso), r.expected) << "call '" << r.qso.call << "'";
+    for (const Row& r : rows) EXPECT_EQ(lineOf(r.qso), r.expected) << "call '" << r.qso.call << "'";
 }
 
 TEST(QsoLine, UsualLineEndsInColumn71AndShorterPiecesMoveTheRest) {
-    const Text usual = formatQsoLine(contact("19960203", "1417", "QQ9YHI", 59, 1, 57, 12, "JO40VH", 80));
+    const Text usual = lineOf(contact("19960203", "1417", "QQ9YHI", 59, 1, 57, 12, "JO40VH", 80));
     EXPECT_EQ(usual.size(), 71u);
     EXPECT_EQ(usual.substr(66, 5), "   80");
     // A 4-character locator ends in column 60 and the km field takes 65 to 69.
-    const Text shortLoc = formatQsoLine(contact("19960203", "1417", "QQ9YHI", 59, 1, 57, 12, "JO40", 80));
+    const Text shortLoc = lineOf(contact("19960203", "1417", "QQ9YHI", 59, 1, 57, 12, "JO40", 80));
     EXPECT_EQ(shortLoc.substr(56, 4), "JO40");
     EXPECT_EQ(shortLoc.size(), 69u);
 }

@@ -323,6 +323,18 @@ TEST(FormatNumericField, RightAlignedHalvesAwayFromZero) {
         EXPECT_EQ(formatNumericField(c.format, c.value), c.result) << "format '" << c.format << "' value " << c.value;
 }
 
+TEST(AppendedForms, FollowWhatIsAlreadyThere) {
+    const float values[] = {0.0f, 35.0f, -3.5f, 12.5f, 99999.5f, 1e20f, notANumber};
+    for (const float x : values) {
+        Text text = "km:";
+        appendNumberText(text, x);
+        EXPECT_EQ(text, "km:" + numberToText(x)) << x;
+        Text field = "km:";
+        appendNumericField(field, 5, x);
+        EXPECT_EQ(field, "km:" + formatNumericField("#####", x)) << x;
+    }
+}
+
 TEST(FormatNumericField, Errors) {
     const struct {
         std::string format;
