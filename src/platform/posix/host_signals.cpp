@@ -18,6 +18,11 @@ std::atomic<int> stopSignal{0};  // the first stop signal noted
 std::atomic<bool> suspendNoted{false};
 std::atomic<bool> continueNoted{false};
 std::atomic<bool> resizeNoted{false};
+
+// Looked at after every console operation: a plain load first, the
+// exchange only when something was noted.
+bool take(std::atomic<bool>& noted) { return noted.load(std::memory_order_relaxed) && noted.exchange(false); }
+
 int wakePipe[2] = {-1, -1};
 bool installed = false;
 
@@ -136,9 +141,9 @@ void stopIfNoted() {
     if (const int status = pendingStop()) throw ProgramStop{status};
 }
 
-bool takeSuspend() { return suspendNoted.exchange(false); }
-bool takeContinue() { return continueNoted.exchange(false); }
-bool takeResize() { return resizeNoted.exchange(false); }
+bool takeSuspend() { return take(suspendNoted); }
+bool takeContinue() { return take(continueNoted); }
+bool takeResize() { return take(resizeNoted); }
 
 void suspendSelf() {
     struct sigaction ours {};
