@@ -30,11 +30,12 @@ void appendTextField(Text& out, std::size_t width, std::string_view text) {
     out.resize(start + width, ' ');
 }
 
-// The number's decimal form without its blanks (the sign blank).
+// The number's decimal form without its blanks: the sign blank in front
+// is the only blank it can hold.
 void appendDigits(Text& out, float x) {
     const std::size_t start = out.size();
     appendNumberText(out, x);
-    out.erase(std::remove(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' '), out.end());
+    if (out[start] == ' ') out.erase(start, 1);
 }
 
 void appendDate(Text& out, std::string_view date) {
