@@ -94,6 +94,8 @@ void splitDataFile(Program& p) {
         });
     }
     p.console.newLine();
+    // The intermediate file is complete on the disk at the end of the stage.
+    p.writeOrStop(intermediateFile, [&] { p.files.flush(fileNumber::intermediate); });
     // A data file rewritten while it was read gives no log of half of it.
     p.readOrStop(sourceFile, [&] { p.files.checkSizeUnchanged(fileNumber::source); });
     p.step([&] { p.files.closeFile(fileNumber::source); });

@@ -100,8 +100,14 @@ public:
     // exist as given stands for the one name of its directory that matches
     // it without regard to case, as openInput takes it.
     bool sameFile(std::string_view a, std::string_view b) const;
+    // Output is held and handed to the host in blocks of whole lines (at
+    // least 64 KiB), at flush and at a close; at the way out of a stop
+    // (closeAll) only the whole lines held go over. A failed write leaves
+    // the file as it was before that block and raises its number.
     void writeText(int number, std::string_view text);
     void endLine(int number);
+    // Hands everything held for the output file to the host now.
+    void flush(int number);
     void closeFile(int number);
     void closeAll();
 
@@ -127,7 +133,9 @@ private:
         Mode mode = Mode::Free;
         int descriptor = -1;
         std::unique_ptr<InputFile> input;
-        std::string pendingLine;  // the pieces of the line being written
+        std::string pending;        // bytes not yet handed to the host
+        std::size_t wholeLines = 0;  // the part of `pending` up to its last line end
+        long long handedOver = 0;    // bytes handed to the host so far
         bool readBack = false;    // opened by openFresh
         long long sizeAtOpen = -1;  // an input file that is a regular file
         std::string replaces;     // openReplacing: the host path put in place at the close
@@ -141,7 +149,9 @@ private:
     // The host path an input name opens: the name itself, or the one name of
     // its directory that matches it without regard to case (76, 53).
     std::string existingPath(std::string_view name) const;
-    void flushPending(Slot& slot);
+    // Hands the first `count` bytes of `pending` to the host. A write that
+    // fails cuts the file back to what it held before (61, 57, ...).
+    void handOver(Slot& slot, std::size_t count);
 
     std::string workDir_;
     std::function<void()> beforeWaiting_;

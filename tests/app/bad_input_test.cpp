@@ -347,6 +347,26 @@ std::string contest(const std::string& prefix, int contacts) {
     return data;
 }
 
+TEST(BadInput, AFullDiskInTheMiddleOfTheIntermediateFileLeavesItsWholeLines) {
+    // tmp.$$$ of this contest spans several blocks of 64 KiB; the disk is
+    // full in the middle of the third.
+    TempDir whole;
+    writeFile(whole / "OB.DAT", contest("QQ3C", 5000));
+    ASSERT_EQ(runPiped(whole.path(), "OB.DAT", "X.LOG").status, 0);
+    const std::string complete = readFile(whole / "tmp.$$$");
+    ASSERT_GT(complete.size(), 3u * 64 * 1024);
+    TempDir dir;
+    writeFile(dir / "OB.DAT", contest("QQ3C", 5000));
+    const PipedRun r = runWithFileSizeLimit(dir.path(), "OB.DAT X.LOG", 2 * 64 * 2 + 100);
+    EXPECT_EQ(r.status, 1) << r.transcript;
+    EXPECT_NE(r.transcript.find("Schreibfehler: Datei tmp.$$$"), std::string::npos) << r.transcript;
+    const std::string cut = readFile(dir / "tmp.$$$");
+    EXPECT_GE(cut.size(), 2u * 64 * 1024);
+    EXPECT_LT(cut.size(), 3u * 64 * 1024 + 4096);
+    EXPECT_TRUE(cut.ends_with("\r\n")) << "tmp.$$$ ends inside a line";
+    EXPECT_TRUE(complete.starts_with(cut)) << "tmp.$$$ is not the start of the complete one";
+}
+
 TEST(BadInput, TwoRunsAtOnceInOneDirectoryEachWriteTheirOwnLog) {
     const std::string a = contest("QQ1A", 30000);
     const std::string b = contest("QQ2B", 25000);

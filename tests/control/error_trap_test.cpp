@@ -146,15 +146,18 @@ TEST(ErrorTrap, AReadingLoopEndsAtTheEndOfItsFile) {
 }
 
 TEST(ErrorTrap, FileFailuresReachTheTrapByTheirNumbers) {
-    // A missing source stops the run; what was written before stays on disk.
+    // A missing source stops the run; the whole lines written before stay
+    // on disk, a piece of a line does not.
     {
         TrapRun r;
         r.files.openOutput(2, "04029603.LOG");
         r.files.writeText(2, "page 1");
+        r.files.endLine(2);
+        r.files.writeText(2, "page 2");
         EXPECT_THROW(r.p.step([&] { r.files.openInput(1, "OB960204.DAT"); }), ProgramStop);
         EXPECT_EQ(r.screen.dump(1, 1), fileErrorRow + "\n");
         r.files.closeAll();  // as the program does at every stop
-        EXPECT_EQ(readFile(r.dir / "04029603.LOG"), "page 1");
+        EXPECT_EQ(readFile(r.dir / "04029603.LOG"), "page 1\r\n");
     }
     // A target in a missing directory: the open and every write fail silently.
     {

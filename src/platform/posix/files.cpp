@@ -23,7 +23,11 @@ namespace veldris {
 namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
-constexpr std::size_t pendingLimit = 64 * 1024;
+// Output goes to the host in blocks of whole lines of at least this size.
+constexpr std::size_t outputBlock = 64 * 1024;
+// An unfinished line longer than this goes over in pieces, so memory stays
+// bounded; the program's own lines are far shorter.
+constexpr std::size_t longestHeldLine = 1024 * 1024;
 constexpr int waitBeforeShowingMs = 20;
 
 bool isDirectory(const std::string& path) {
@@ -298,7 +302,7 @@ FileTable::Slot& FileTable::openSlot(int number) {
 void FileTable::reopenForReading(int number) {
     Slot& slot = openSlot(number);
     if (slot.mode != Mode::Output || !slot.readBack) raiseError(err::badFileMode);
-    flushPending(slot);
+    handOver(slot, slot.pending.size());
     if (::lseek(slot.descriptor, 0, SEEK_SET) != 0) raiseHostError();
     slot.input = std::make_unique<InputFile>(slot.descriptor, &beforeWaiting_);
     slot.mode = Mode::Input;
@@ -333,29 +337,40 @@ FileTable::Slot& FileTable::outputSlot(int number) {
     return slot;
 }
 
-// The pieces of one line go to the host together, in one write when the line
-// ends: every complete line is handed over before the next one is begun, and
-// a line piece still pending is handed over when the file closes, also at a
-// stop. A very long line goes over in chunks, so memory stays bounded.
+// Output is held and handed to the host in blocks of whole lines: when a
+// line end brings the held bytes to a block, at a close (everything), and at
+// the way out of a stop (the whole lines only). So a file holds whole lines
+// after a stop, and a run of many short lines costs few writes.
 void FileTable::writeText(int number, std::string_view text) {
     Slot& slot = outputSlot(number);
-    slot.pendingLine += text;
-    if (slot.pendingLine.size() >= pendingLimit) flushPending(slot);
+    slot.pending += text;
+    if (slot.pending.size() - slot.wholeLines > longestHeldLine) handOver(slot, slot.pending.size());
 }
 
 void FileTable::endLine(int number) {
     Slot& slot = outputSlot(number);
-    slot.pendingLine += lineEnd;
-    flushPending(slot);
+    slot.pending += lineEnd;
+    slot.wholeLines = slot.pending.size();
+    if (slot.wholeLines >= outputBlock) handOver(slot, slot.wholeLines);
 }
 
-void FileTable::flushPending(Slot& slot) {
-    if (slot.pendingLine.empty()) return;
-    const std::string bytes = std::exchange(slot.pendingLine, {});
-    if (const int failure = writeAll(slot.descriptor, bytes)) {
+void FileTable::flush(int number) {
+    Slot& slot = outputSlot(number);
+    handOver(slot, slot.pending.size());
+}
+
+void FileTable::handOver(Slot& slot, std::size_t count) {
+    if (count == 0) return;
+    if (const int failure = writeAll(slot.descriptor, std::string_view(slot.pending).substr(0, count))) {
+        // Part of the block may be written: the file goes back to the whole
+        // lines it held (best effort; a pipe keeps what it took).
+        if (::ftruncate(slot.descriptor, slot.handedOver) == 0) ::lseek(slot.descriptor, slot.handedOver, SEEK_SET);
         hostsignals::stopIfNoted();  // the write gave way to a stop
         raiseError(errorNumberForErrno(failure));
     }
+    slot.handedOver += static_cast<long long>(count);
+    slot.pending.erase(0, count);
+    slot.wholeLines = count < slot.wholeLines ? slot.wholeLines - count : 0;
 }
 
 InputFile& FileTable::input(int number) {
@@ -371,7 +386,7 @@ void FileTable::closeFile(int number) {
     Slot slot = std::exchange(open, Slot{});
     int failure = 0;
     try {
-        flushPending(slot);
+        handOver(slot, slot.pending.size());
     } catch (const Error& e) {
         failure = e.number;
     }
@@ -392,14 +407,15 @@ void FileTable::closeFile(int number) {
 }
 
 // The program's last act, also at a stop: a file that was to replace
-// another is removed unfinished, the others are closed with what they hold.
-// There is no step left to report to, so nothing is raised.
+// another is removed unfinished, the others are closed with the whole lines
+// they hold (a piece of a line still held is dropped). There is no step
+// left to report to, so nothing is raised.
 void FileTable::closeAll() {
     for (Slot& slot : slots_) {
         if (slot.mode == Mode::Free) continue;
         if (slot.newFile.empty()) {
             try {
-                flushPending(slot);
+                handOver(slot, slot.wholeLines);
             } catch (...) {
                 // nothing left to report to, not even a stop
             }

@@ -16,7 +16,11 @@ namespace veldris {
 namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
-constexpr std::size_t pendingLimit = 64 * 1024;
+// Output goes to the host in blocks of whole lines of at least this size.
+constexpr std::size_t outputBlock = 64 * 1024;
+// An unfinished line longer than this goes over in pieces, so memory stays
+// bounded; the program's own lines are far shorter.
+constexpr std::size_t longestHeldLine = 1024 * 1024;
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr int createAttempts = 100;
 // What a file that replaces another takes over of it.
@@ -296,7 +300,7 @@ FileTable::Slot& FileTable::openSlot(int number) {
 void FileTable::reopenForReading(int number) {
     Slot& slot = openSlot(number);
     if (slot.mode != Mode::Output || !slot.readBack) raiseError(err::badFileMode);
-    flushPending(slot);
+    handOver(slot, slot.pending.size());
     if (SetFilePointer(handleOf(slot.descriptor), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
         raiseHostError();
     slot.input = std::make_unique<InputFile>(slot.descriptor, &beforeWaiting_);
@@ -328,24 +332,42 @@ FileTable::Slot& FileTable::outputSlot(int number) {
     return slot;
 }
 
-// The pieces of one line go to the host together, in one write when the line
-// ends; a very long line goes over in chunks, so memory stays bounded.
+// Output is held and handed to the host in blocks of whole lines: when a
+// line end brings the held bytes to a block, at a close (everything), and at
+// the way out of a stop (the whole lines only). So a file holds whole lines
+// after a stop, and a run of many short lines costs few writes.
 void FileTable::writeText(int number, std::string_view text) {
     Slot& slot = outputSlot(number);
-    slot.pendingLine += text;
-    if (slot.pendingLine.size() >= pendingLimit) flushPending(slot);
+    slot.pending += text;
+    if (slot.pending.size() - slot.wholeLines > longestHeldLine) handOver(slot, slot.pending.size());
 }
 
 void FileTable::endLine(int number) {
     Slot& slot = outputSlot(number);
-    slot.pendingLine += lineEnd;
-    flushPending(slot);
+    slot.pending += lineEnd;
+    slot.wholeLines = slot.pending.size();
+    if (slot.wholeLines >= outputBlock) handOver(slot, slot.wholeLines);
 }
 
-void FileTable::flushPending(Slot& slot) {
-    if (slot.pendingLine.empty()) return;
-    const std::string bytes = std::exchange(slot.pendingLine, {});
-    if (const DWORD failure = writeAll(handleOf(slot.descriptor), bytes)) raiseError(errorNumberForWin32(failure));
+void FileTable::flush(int number) {
+    Slot& slot = outputSlot(number);
+    handOver(slot, slot.pending.size());
+}
+
+void FileTable::handOver(Slot& slot, std::size_t count) {
+    if (count == 0) return;
+    const HANDLE h = handleOf(slot.descriptor);
+    if (const DWORD failure = writeAll(h, std::string_view(slot.pending).substr(0, count))) {
+        // Part of the block may be written: the file goes back to the whole
+        // lines it held (best effort; a pipe keeps what it took).
+        LARGE_INTEGER before{};
+        before.QuadPart = slot.handedOver;
+        if (SetFilePointerEx(h, before, nullptr, FILE_BEGIN)) SetEndOfFile(h);
+        raiseError(errorNumberForWin32(failure));
+    }
+    slot.handedOver += static_cast<long long>(count);
+    slot.pending.erase(0, count);
+    slot.wholeLines = count < slot.wholeLines ? slot.wholeLines - count : 0;
 }
 
 InputFile& FileTable::input(int number) {
@@ -362,7 +384,7 @@ void FileTable::closeFile(int number) {
     const HANDLE h = handleOf(slot.descriptor);
     int failure = 0;
     try {
-        flushPending(slot);
+        handOver(slot, slot.pending.size());
     } catch (const Error& e) {
         failure = e.number;
     }
@@ -380,14 +402,15 @@ void FileTable::closeFile(int number) {
 }
 
 // The program's last act, also at a stop: a file that was to replace
-// another is removed unfinished, the others are closed with what they hold.
-// There is no step left to report to, so nothing is raised.
+// another is removed unfinished, the others are closed with the whole lines
+// they hold (a piece of a line still held is dropped). There is no step
+// left to report to, so nothing is raised.
 void FileTable::closeAll() {
     for (Slot& slot : slots_) {
         if (slot.mode == Mode::Free) continue;
         if (slot.newFile.empty()) {
             try {
-                flushPending(slot);
+                handOver(slot, slot.wholeLines);
             } catch (const Error&) {
                 // nothing left to report to
             }

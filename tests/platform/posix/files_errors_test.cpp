@@ -127,15 +127,23 @@ TEST(FileErrors, ReadOnlyTargetKeepsItsContent) {
 TEST(FileErrors, AFullDiskFailsTheWriteWith61) {
     FileTable files;
     files.openOutput(2, "/dev/full");
-    // The pieces of a line go over at its end, and fail there.
+    // Lines go over when they fill a block, and fail there.
     EXPECT_EQ(errorOf([&] { files.writeText(2, "OB960204"); }), 0);
-    EXPECT_EQ(errorOf([&] { files.endLine(2); }), err::diskFull);
-    // The failed line is not tried again; an empty text adds nothing.
-    EXPECT_EQ(errorOf([&] { files.writeText(2, ""); }), 0);
-    EXPECT_NO_THROW(files.closeFile(2));
-    // A piece still pending at the close fails the close, which still frees the number.
+    EXPECT_EQ(errorOf([&] { files.endLine(2); }), 0);
+    int failure = 0;
+    for (int i = 0; i < 2000 && failure == 0; ++i)
+        failure = errorOf([&] {
+            files.writeText(2, std::string(70, 'x'));
+            files.endLine(2);
+        });
+    EXPECT_EQ(failure, err::diskFull);
+    // What failed stays held: the close tries it again, fails, and still
+    // frees the number.
+    EXPECT_EQ(errorOf([&] { files.closeFile(2); }), err::diskFull);
+    // A piece still held at the close fails the close too.
     files.openOutput(2, "/dev/full");
     files.writeText(2, "gesamt");
+    EXPECT_EQ(errorOf([&] { files.flush(2); }), err::diskFull);
     EXPECT_EQ(errorOf([&] { files.closeFile(2); }), err::diskFull);
     EXPECT_NO_THROW(files.openOutput(2, "/dev/full"));
 }

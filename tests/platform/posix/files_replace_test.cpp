@@ -162,9 +162,9 @@ TEST(ReplacingFile, APipeIsWrittenDirectly) {
     files.openReplacing(2, "pipe.LOG");
     files.writeText(2, "through the pipe");
     files.endLine(2);
+    files.closeFile(2);
     char buffer[64] = {};
     const ssize_t n = ::read(reader, buffer, sizeof buffer);
-    files.closeFile(2);
     ::close(reader);
     EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "through the pipe\r\n");
     EXPECT_EQ(fs::status(dir / "pipe.LOG").type(), fs::file_type::fifo);

@@ -28,22 +28,57 @@ std::string rest(InputFile& file) {
     return bytes;
 }
 
-TEST(FileTable, WritesBytesUnchangedAndEachLineAtOnce) {
+TEST(FileTable, WritesBytesUnchangedInBlocksOfWholeLines) {
     TempDir dir;
     FileTable files(dir.path().string());
     files.openOutput(2, "out.LOG");
     const std::string bytes = std::string("a\x84\x94\x81\xE1", 5) + std::string(1, '\0') + "\x1A" + ";\t,\"";
     files.writeText(2, bytes);
     files.endLine(2);
-    // A complete line is handed to the host before the next one is begun:
-    // visible without a close.
-    EXPECT_EQ(readFile(dir / "out.LOG"), bytes + "\r\n");
+    // Lines are held until they fill a block of 64 KiB ...
+    EXPECT_EQ(readFile(dir / "out.LOG"), "");
+    const std::string line(70, 'x');
+    std::string expected = bytes + "\r\n";
+    while (expected.size() < 64 * 1024) {
+        files.writeText(2, line);
+        EXPECT_EQ(readFile(dir / "out.LOG"), "");
+        files.endLine(2);
+        expected += line + "\r\n";
+    }
+    // ... and that line end hands them all over, whole.
+    EXPECT_EQ(readFile(dir / "out.LOG"), expected);
+    files.writeText(2, "next");
+    files.endLine(2);
     files.writeText(2, "");
     files.writeText(2, "b");
-    // The piece of a line not yet ended goes over when the file closes.
+    EXPECT_EQ(readFile(dir / "out.LOG"), expected);
+    // A close hands over the rest, the piece of a line not yet ended too;
+    // nothing is added: no end-of-file byte, no line end.
     files.closeFile(2);
-    // Nothing is added at the close: no end-of-file byte, no line end.
-    EXPECT_EQ(readFile(dir / "out.LOG"), bytes + "\r\nb");
+    EXPECT_EQ(readFile(dir / "out.LOG"), expected + "next\r\nb");
+}
+
+TEST(FileTable, FlushHandsOverEverythingAndAStopOnlyWholeLines) {
+    TempDir dir;
+    FileTable files(dir.path().string());
+    files.openOutput(2, "flushed.LOG");
+    files.writeText(2, "line");
+    files.endLine(2);
+    files.writeText(2, "piece");
+    files.flush(2);
+    EXPECT_EQ(readFile(dir / "flushed.LOG"), "line\r\npiece");
+    files.openOutput(3, "stopped.LOG");
+    files.writeText(3, "line");
+    files.endLine(3);
+    files.writeText(3, "margin  ");
+    files.closeAll();  // the way out of a stop
+    EXPECT_EQ(readFile(dir / "flushed.LOG"), "line\r\npiece");
+    EXPECT_EQ(readFile(dir / "stopped.LOG"), "line\r\n");
+    // A line longer than any the program writes is not held whole.
+    files.openOutput(2, "long.LOG");
+    files.writeText(2, std::string(2 * 1024 * 1024, 'y'));
+    EXPECT_EQ(readFile(dir / "long.LOG"), std::string(2 * 1024 * 1024, 'y'));
+    files.closeFile(2);
 }
 
 TEST(FileTable, OpenOutputEmptiesAnExistingFileAndKeepsItsMode) {
