@@ -1,8 +1,9 @@
 #include "convert/field_splitter.h"
 
+#include <algorithm>
+
 #include "control/run_files.h"
 #include "convert/item_stream.h"
-#include "text/strings.h"
 
 namespace veldris {
 
@@ -39,12 +40,13 @@ void appendJoinedFields(const FieldTable& table, Text& line) {
 }
 
 void splitLine(std::string_view lineText, FieldTable& table) {
-    table.fieldCount = 1 + countOccurrences(lineText, semicolon);
+    table.fieldCount = 1 + static_cast<int>(std::count(lineText.begin(), lineText.end(), ';'));
     if (table.fields.size() < static_cast<std::size_t>(table.fieldCount) + 1)
         table.fields.resize(static_cast<std::size_t>(table.fieldCount) + 1);
 
     // The rest of the line text is consumed from the front. It is kept as a
-    // view, so a line of many fields costs no more than its length. At ";;"
+    // view, so a line of many fields costs no more than its length, and each
+    // field reuses the buffer of the field before it in its place. At ";;"
     // (an empty field with fields on both sides) one ";" is dropped and the
     // next field is the blank.
     std::string_view rest = lineText;
@@ -55,8 +57,9 @@ void splitLine(std::string_view lineText, FieldTable& table) {
             field.assign(1, ' ');
             blankFieldNext = false;
         } else {
-            field = textBefore(rest, semicolon);
-            rest.remove_prefix(field.size());  // the field, exactly once
+            const std::string_view text = rest.substr(0, rest.find(';'));
+            field.assign(text);
+            rest.remove_prefix(text.size());  // the field, exactly once
         }
         if (rest.starts_with(";;")) {
             blankFieldNext = true;
@@ -83,7 +86,7 @@ void splitDataFile(Program& p) {
     p.console.printText("QRX");
     for (;;) {
         p.console.printText(".");
-        p.readOrStop(sourceFile, [&] { lineText = readLineText(p.files.input(fileNumber::source)); });
+        p.readOrStop(sourceFile, [&] { readLineText(p.files.input(fileNumber::source), lineText); });
         if (p.state.endOfFile == 1) break;
         p.step([&] { splitLine(lineText, table); });
         p.writeOrStop(intermediateFile, [&] {

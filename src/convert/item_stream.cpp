@@ -1,5 +1,8 @@
 #include "convert/item_stream.h"
 
+#include <algorithm>
+#include <array>
+
 #include "text/error.h"
 #include "text/numbers.h"
 
@@ -76,40 +79,50 @@ void lineTerminatorStep(InputFile& f) {
     }
 }
 
-// The text up to the next double quote; the read position is left at that
-// quote, or at the end of the file when none comes.
-Text readUpToQuote(InputFile& f, std::size_t limit) {
-    Text text;
+// The bytes that end or interrupt a run of item text, one table each: a
+// byte is looked up instead of compared with every one of them.
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet byteSet(std::string_view bytes) {
+    ByteSet set{};
+    for (const char c : bytes) set[static_cast<unsigned char>(c)] = true;
+    return set;
+}
+
+constexpr ByteSet plainStops = byteSet(",\r\x1A\t\n");     // a plain text item
+constexpr ByteSet numberStops = byteSet(", \r\x1A\t\n");   // a number item
+constexpr ByteSet lineStops = byteSet("\r\n\x1A\t");        // a plain line text
+
+// How many bytes from the start of `chunk` are none of `stops`.
+std::size_t runLength(std::string_view chunk, const ByteSet& stops) {
+    std::size_t i = 0;
+    while (i < chunk.size() && !stops[static_cast<unsigned char>(chunk[i])]) ++i;
+    return i;
+}
+
+// The text up to the next double quote, appended to `text` up to `limit`
+// bytes; the read position is left at that quote, or at the end of the file
+// when none comes.
+void readUpToQuote(InputFile& f, Text& text, std::size_t limit) {
     for (;;) {
         const std::string_view chunk = f.buffered();
-        if (chunk.empty()) return text;  // no closing quote: the item ends with the file
+        if (chunk.empty()) return;  // no closing quote: the item ends with the file
         const std::size_t end = chunk.find('"');
         const std::string_view part = chunk.substr(0, end);
         if (text.size() < limit) text.append(part.substr(0, limit - text.size()));
         if (end != std::string_view::npos) {
             f.consume(end);
-            return text;
+            return;
         }
         f.consume(chunk.size());
     }
 }
 
-Text readQuoted(InputFile& f) {
-    Text text = readUpToQuote(f, maxItemText);
-    terminatorStep(f);  // from the closing quote on
-    return text;
-}
-
-Text readPlain(InputFile& f) {
-    Text text;
+void readPlain(InputFile& f, Text& text) {
     for (;;) {
         const std::string_view chunk = f.buffered();
-        if (chunk.empty()) return text;
-        std::size_t i = 0;
-        for (; i < chunk.size(); ++i) {
-            const int c = static_cast<unsigned char>(chunk[i]);
-            if (c == ',' || c == carriageReturn || c == ctrlZ || c == tab || c == lineFeed) break;
-        }
+        if (chunk.empty()) return;
+        const std::size_t i = runLength(chunk, plainStops);
         append(text, chunk.substr(0, i));
         f.consume(i);
         if (i == chunk.size()) continue;
@@ -119,75 +132,93 @@ Text readPlain(InputFile& f) {
             continue;
         }
         if (c != ctrlZ) terminatorStep(f);  // a 0x1A stays for the next read
-        return text;
+        return;
     }
 }
 
 }  // namespace
 
-Text readTextItem(InputFile& file) {
+void readTextItem(InputFile& file, Text& text) {
     startItem(file);
+    text.clear();
     if (file.peek() == quote) {
         file.skip();
-        return readQuoted(file);
+        readUpToQuote(file, text, maxItemText);
+        terminatorStep(file);  // from the closing quote on
+        return;
     }
-    return readPlain(file);
+    readPlain(file, text);
+}
+
+Text readTextItem(InputFile& file) {
+    Text text;
+    readTextItem(file, text);
+    return text;
 }
 
 float readNumberItem(InputFile& file) {
     startItem(file);
     if (file.peek() == quote) {
         file.skip();
-        const Text text = readUpToQuote(file, maxNumberItem);
+        Text text;
+        readUpToQuote(file, text, maxNumberItem);
         terminatorStep(file);
         return textToNumber(text);
     }
-    Text text;
-    for (;;) {
-        const int c = file.peek();
-        if (c == endOfFile || c == ctrlZ) break;
-        if (c == ',' || c == ' ' || c == carriageReturn) {
-            terminatorStep(file);
-            break;
-        }
-        file.skip();
-        if (c == tab || c == lineFeed) continue;
-        text.push_back(static_cast<char>(c));
-        if (text.size() == maxNumberItem) {
-            terminatorStep(file);
-            break;
-        }
-    }
-    return textToNumber(text);
-}
-
-Text readLineText(InputFile& file) {
-    startItem(file);
-    if (file.peek() == quote) {
-        file.skip();
-        Text text = readUpToQuote(file, maxItemText);
-        lineTerminatorStep(file);
-        return text;
-    }
-    Text text;
+    char digits[maxNumberItem];
+    std::size_t length = 0;
     for (;;) {
         const std::string_view chunk = file.buffered();
-        if (chunk.empty()) return text;
-        std::size_t i = 0;
-        for (; i < chunk.size(); ++i) {
-            const int c = static_cast<unsigned char>(chunk[i]);
-            if (c == carriageReturn || c == lineFeed || c == ctrlZ || c == tab) break;
+        if (chunk.empty()) break;
+        const std::size_t i = std::min(runLength(chunk, numberStops), maxNumberItem - length);
+        std::copy_n(chunk.data(), i, digits + length);
+        length += i;
+        file.consume(i);
+        if (length == maxNumberItem) {
+            terminatorStep(file);  // from the byte behind the 255th on
+            break;
         }
+        if (i == chunk.size()) continue;
+        const int c = static_cast<unsigned char>(chunk[i]);
+        if (c == tab || c == lineFeed) {
+            file.skip();
+            continue;
+        }
+        if (c != ctrlZ) terminatorStep(file);  // a comma, blank or CR
+        break;
+    }
+    return textToNumber({digits, length});
+}
+
+void readLineText(InputFile& file, Text& text) {
+    startItem(file);
+    text.clear();
+    if (file.peek() == quote) {
+        file.skip();
+        readUpToQuote(file, text, maxItemText);
+        lineTerminatorStep(file);
+        return;
+    }
+    for (;;) {
+        const std::string_view chunk = file.buffered();
+        if (chunk.empty()) return;
+        const std::size_t i = runLength(chunk, lineStops);
         append(text, chunk.substr(0, i));
         file.consume(i);
         if (i == chunk.size()) continue;
         const int c = static_cast<unsigned char>(chunk[i]);
-        if (c == ctrlZ) return text;  // it stays for the next read
+        if (c == ctrlZ) return;  // it stays for the next read
         file.skip();
         if (c == tab) continue;
         if (c == carriageReturn && file.peek() == lineFeed) file.skip();
-        return text;
+        return;
     }
+}
+
+Text readLineText(InputFile& file) {
+    Text text;
+    readLineText(file, text);
+    return text;
 }
 
 }  // namespace veldris

@@ -17,7 +17,9 @@ inline constexpr std::size_t maxItemText = static_cast<std::size_t>(maxTextLengt
 
 // One text item: blanks before it skipped; plain up to a comma, CR, 0x1A or
 // the end of the file, TAB and LF dropped; or quoted, up to the next double
-// quote, taken unchanged.
+// quote, taken unchanged. The first form puts it in place of what `text`
+// held, reusing its buffer (at the end of the data `text` stays as it was).
+void readTextItem(InputFile& file, Text& text);
 Text readTextItem(InputFile& file);
 
 // One number item: up to a comma, blank, CR, 0x1A, the end of the file or
@@ -30,7 +32,8 @@ float readNumberItem(InputFile& file);
 // a comma is text: blanks before it skipped; plain up to a line end (CR LF,
 // a lone CR or a lone LF), a 0x1A or the end of the file, TAB dropped; or
 // quoted, up to the next double quote, taken unchanged. Raises 62 as a text
-// item does.
+// item does. The first form reuses `text` as readTextItem does.
+void readLineText(InputFile& file, Text& text);
 Text readLineText(InputFile& file);
 
 }  // namespace veldris

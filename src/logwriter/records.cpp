@@ -11,13 +11,13 @@ void readLogHeader(Program& p) {
         InputFile& f = p.files.input(fileNumber::intermediate);
         readTextItem(f);
         readNumberItem(f);
-        h.headerNote = readTextItem(f);
+        readTextItem(f, h.headerNote);
     });
     p.readOrStop(intermediateFile, [&] {
         InputFile& f = p.files.input(fileNumber::intermediate);
         readTextItem(f);
-        h.ownCall = readTextItem(f);
-        h.ownLocator = readTextItem(f);
+        readTextItem(f, h.ownCall);
+        readTextItem(f, h.ownLocator);
         for (int i = 4; i <= 9; ++i) readTextItem(f);
         for (int i = 10; i <= 21; ++i) readNumberItem(f);
     });
@@ -27,21 +27,21 @@ void readQsoRecord(Program& p) {
     QsoRecord& q = p.state.qso;
     p.readOrStop(intermediateFile, [&] {
         InputFile& f = p.files.input(fileNumber::intermediate);
-        q.date = readTextItem(f);
-        q.time = readTextItem(f);
-        q.call = readTextItem(f);
+        readTextItem(f, q.date);
+        readTextItem(f, q.time);
+        readTextItem(f, q.call);
         q.reportSent = readNumberItem(f);
         q.serialSent = readNumberItem(f);
         q.reportReceived = readNumberItem(f);
         q.serialReceived = readNumberItem(f);
-        q.item8 = readTextItem(f);
-        q.locator = readTextItem(f);
+        readTextItem(f, q.item8);
+        readTextItem(f, q.locator);
         q.km = readNumberItem(f);
         q.item11 = readNumberItem(f);
-        q.item12 = readTextItem(f);
-        q.item13 = readTextItem(f);
-        q.item14 = readTextItem(f);
-        q.item15 = readTextItem(f);
+        readTextItem(f, q.item12);
+        readTextItem(f, q.item13);
+        readTextItem(f, q.item14);
+        readTextItem(f, q.item15);
     });
 }
 
