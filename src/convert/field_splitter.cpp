@@ -16,9 +16,14 @@ constexpr std::string_view semicolon = ";";
 // byte (both only from a quoted line text, apart from the comma), or it
 // starts (after blanks) with a double quote.
 bool needsQuotes(std::string_view field) {
-    if (field.find_first_of(",\r\n\x1A") != std::string_view::npos) return true;
-    const std::size_t first = field.find_first_not_of(' ');
-    return first != std::string_view::npos && field[first] == '"';
+    std::size_t i = 0;
+    while (i < field.size() && field[i] == ' ') ++i;
+    if (i < field.size() && field[i] == '"') return true;
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c == ',' || c == '\r' || c == '\n' || c == '\x1A') return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -57,9 +62,10 @@ void splitLine(std::string_view lineText, FieldTable& table) {
             field.assign(1, ' ');
             blankFieldNext = false;
         } else {
-            const std::string_view text = rest.substr(0, rest.find(';'));
-            field.assign(text);
-            rest.remove_prefix(text.size());  // the field, exactly once
+            std::size_t length = 0;
+            while (length < rest.size() && rest[length] != ';') ++length;
+            field.assign(rest.data(), length);
+            rest.remove_prefix(length);  // the field, exactly once
         }
         if (rest.starts_with(";;")) {
             blankFieldNext = true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "text/error.h"
 #include "text/numbers.h"
@@ -93,9 +95,32 @@ constexpr ByteSet plainStops = byteSet(",\r\x1A\t\n");     // a plain text item
 constexpr ByteSet numberStops = byteSet(", \r\x1A\t\n");   // a number item
 constexpr ByteSet lineStops = byteSet("\r\n\x1A\t");        // a plain line text
 
-// How many bytes from the start of `chunk` are none of `stops`.
+// Every stop byte lies below this one, and the bytes of usual item text
+// (digits, letters, ";", "/", ".") above it.
+constexpr unsigned char aboveAllStops = 0x2D;
+
+// Whether any of the eight bytes of a word lies below `limit` (at most 128).
+constexpr bool anyByteBelow(std::uint64_t w, unsigned char limit) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    return ((w - ones * limit) & ~w & (ones * 0x80)) != 0;
+}
+
+constexpr bool allBelow(const ByteSet& set, unsigned char limit) {
+    for (std::size_t b = limit; b < set.size(); ++b)
+        if (set[b]) return false;
+    return true;
+}
+static_assert(allBelow(plainStops, aboveAllStops) && allBelow(numberStops, aboveAllStops) &&
+              allBelow(lineStops, aboveAllStops));
+
+// How many bytes from the start of `chunk` are none of `stops`; eight
+// bytes at a time while none of them could be one.
 std::size_t runLength(std::string_view chunk, const ByteSet& stops) {
     std::size_t i = 0;
+    for (std::uint64_t word; i + 8 <= chunk.size(); i += 8) {
+        std::memcpy(&word, chunk.data() + i, sizeof word);
+        if (anyByteBelow(word, aboveAllStops)) break;
+    }
     while (i < chunk.size() && !stops[static_cast<unsigned char>(chunk[i])]) ++i;
     return i;
 }

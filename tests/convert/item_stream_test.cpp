@@ -7,6 +7,7 @@
 
 #include "support/test_support.h"
 #include "text/error.h"
+#include "text/numbers.h"
 
 namespace veldris {
 namespace {
@@ -154,6 +155,47 @@ TEST(ItemStream, LineTextsOfAContestDataFile) {
          repeated('x', InputFile::bufferSize - 1) + "\r\ny", {L(repeated('x', maxItemText)), L("y"), endL}},
     };
     for (const StreamCase& c : cases) runCase(c);
+}
+
+// Items are scanned several bytes at a time: each byte that ends or
+// interrupts an item, at every place of an item up to three words long,
+// behind bytes of every kind that never stop one (high ones included).
+TEST(ItemStream, EveryStopByteAtEveryPlaceOfALongItem) {
+    const std::string plain = "ab\x81\xE1.-/;09\xFFZ";
+    const auto textOf = [&](std::size_t length) {
+        std::string t;
+        for (std::size_t i = 0; i < length; ++i) t += plain[i % plain.size()];
+        return t;
+    };
+    const auto digitsOf = [](std::size_t length) {
+        std::string t;
+        for (std::size_t i = 0; i < length; ++i) t += static_cast<char>('1' + i % 9);
+        return t;
+    };
+    std::vector<StreamCase> cases;
+    for (std::size_t at = 1; at <= 24; ++at) {
+        const std::string text = textOf(at);
+        const std::string digits = digitsOf(at);
+        const float number = textToNumber(digits);
+        cases.push_back({"comma", text + ",z", {T(text), T("z"), endT}});
+        cases.push_back({"CR LF", text + "\r\nz", {T(text), T("z"), endT}});
+        cases.push_back({"0x1A", text + "\x1A" "z", {T(text), endT}});
+        cases.push_back({"TAB", text + "\tz,y", {T(text + "z"), T("y"), endT}});
+        cases.push_back({"LF", text + "\nz,y", {T(text + "z"), T("y"), endT}});
+        cases.push_back({"number, comma", digits + ",5", {N(number), N(5), endN}});
+        cases.push_back({"number, blank", digits + " 5", {N(number), N(5), endN}});
+        cases.push_back({"number, CR", digits + "\r5", {N(number), N(5), endN}});
+        cases.push_back({"number, 0x1A", digits + "\x1A" "5", {N(number), endN}});
+        cases.push_back({"number, TAB", digits + "\t5", {N(textToNumber(digits + "5")), endN}});
+        cases.push_back({"line, CR", text + ",\rz", {L(text + ","), L("z"), endL}});
+        cases.push_back({"line, LF", text + "\nz", {L(text), L("z"), endL}});
+        cases.push_back({"line, 0x1A", text + "\x1Az", {L(text), endL}});
+        cases.push_back({"line, TAB", text + "\t" + text, {L(text + text), endL}});
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("item of " + std::to_string(i / 14 + 1) + " bytes");
+        runCase(cases[i]);
+    }
 }
 
 TEST(ItemStream, ReadsOnlyOpenInputFiles) {
