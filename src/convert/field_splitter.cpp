@@ -10,6 +10,7 @@ namespace veldris {
 namespace {
 
 constexpr std::string_view semicolon = ";";
+constexpr std::string_view blankField = " ";
 
 // Whether the item reader would take the field as more or less than one
 // item: it holds a separator of the intermediate file or the end-of-file
@@ -31,7 +32,7 @@ bool needsQuotes(std::string_view field) {
 void appendJoinedFields(const FieldTable& table, Text& line) {
     for (int k = 1; k <= table.fieldCount; ++k) {
         if (k > 1) line += ',';
-        const Text& field = table.fields[static_cast<std::size_t>(k)];
+        const std::string_view field = table.fields[static_cast<std::size_t>(k)];
         if (!needsQuotes(field)) {
             line += field;
             continue;
@@ -50,21 +51,20 @@ void splitLine(std::string_view lineText, FieldTable& table) {
         table.fields.resize(static_cast<std::size_t>(table.fieldCount) + 1);
 
     // The rest of the line text is consumed from the front. It is kept as a
-    // view, so a line of many fields costs no more than its length, and each
-    // field reuses the buffer of the field before it in its place. At ";;"
+    // view, so a line of many fields costs no more than its length. At ";;"
     // (an empty field with fields on both sides) one ";" is dropped and the
     // next field is the blank.
     std::string_view rest = lineText;
     bool blankFieldNext = false;
     for (int k = 1; k <= table.fieldCount; ++k) {
-        Text& field = table.fields[static_cast<std::size_t>(k)];
+        std::string_view& field = table.fields[static_cast<std::size_t>(k)];
         if (blankFieldNext) {
-            field.assign(1, ' ');
+            field = blankField;
             blankFieldNext = false;
         } else {
             std::size_t length = 0;
             while (length < rest.size() && rest[length] != ';') ++length;
-            field.assign(rest.data(), length);
+            field = rest.substr(0, length);
             rest.remove_prefix(length);  // the field, exactly once
         }
         if (rest.starts_with(";;")) {

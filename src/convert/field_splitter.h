@@ -11,12 +11,14 @@
 namespace veldris {
 
 // The fields of the current line text. Entry k holds field k for k from 1
-// to `fieldCount`; entry 0 is never used. The table grows to hold a line
-// text of any number of fields; entries above `fieldCount` keep the texts
-// of earlier line texts and are never written out.
+// to `fieldCount`; entry 0 is never used. A field is a view into the line
+// text that was split (or a blank of its own), so it is valid while that
+// text is unchanged. The table grows to hold a line text of any number of
+// fields; entries above `fieldCount` are left from earlier line texts and
+// are never looked at.
 struct FieldTable {
     int fieldCount = 1;
-    std::vector<Text> fields = std::vector<Text>(23);
+    std::vector<std::string_view> fields = std::vector<std::string_view>(23);
 };
 
 // Cuts `lineText` at its semicolons: `fieldCount` is one more than the

@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (table.fieldCount != semicolons + 1) std::abort();
     std::size_t fieldBytes = 0;
     for (int k = 1; k <= table.fieldCount; ++k) {
-        const Text& field = table.fields[static_cast<std::size_t>(k)];
-        if (field.find(';') != Text::npos) std::abort();
+        const std::string_view field = table.fields[static_cast<std::size_t>(k)];
+        if (field.find(';') != std::string_view::npos) std::abort();
         fieldBytes += field.size();
     }
     // Every byte but the semicolons lands in a field; empty inner fields add a blank each.
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         InputFile file(fd);
         for (int k = 1; k <= table.fieldCount; ++k) {
             try {
-                if (readTextItem(file) != expectedItem(table.fields[static_cast<std::size_t>(k)])) std::abort();
+                if (readTextItem(file) != expectedItem(Text(table.fields[static_cast<std::size_t>(k)]))) std::abort();
             } catch (const Error&) {
                 std::abort();  // a field lost
             }
