@@ -9,7 +9,6 @@ namespace veldris {
 
 namespace {
 
-constexpr std::string_view semicolon = ";";
 constexpr std::string_view blankField = " ";
 
 // Whether the item reader would take the field as more or less than one
@@ -22,7 +21,9 @@ bool needsQuotes(std::string_view field) {
     if (i < field.size() && field[i] == '"') return true;
     for (; i < field.size(); ++i) {
         const char c = field[i];
-        if (c == ',' || c == '\r' || c == '\n' || c == '\x1A') return true;
+        // The four bytes all lie below the usual text bytes (digits, letters).
+        if (static_cast<unsigned char>(c) <= 0x2C && (c == ',' || c == '\r' || c == '\n' || c == '\x1A'))
+            return true;
     }
     return false;
 }
@@ -30,50 +31,45 @@ bool needsQuotes(std::string_view field) {
 }  // namespace
 
 void appendJoinedFields(const FieldTable& table, Text& line) {
+    // Written through a pointer into room made first: each field quoted at
+    // most, and a comma each.
+    std::size_t room = 0;
+    for (int k = 1; k <= table.fieldCount; ++k) room += table.fields[static_cast<std::size_t>(k)].size() + 3;
+    const std::size_t start = line.size();
+    line.resize(start + room);
+    char* out = line.data() + start;
     for (int k = 1; k <= table.fieldCount; ++k) {
-        if (k > 1) line += ',';
+        if (k > 1) *out++ = ',';
         const std::string_view field = table.fields[static_cast<std::size_t>(k)];
         if (!needsQuotes(field)) {
-            line += field;
+            out = std::copy(field.begin(), field.end(), out);
             continue;
         }
         // A quoted item ends at the next double quote, so the field's own go.
-        line += '"';
-        for (const char c : field)
-            if (c != '"') line += c;
-        line += '"';
+        *out++ = '"';
+        out = std::remove_copy(field.begin(), field.end(), out, '"');
+        *out++ = '"';
     }
+    line.resize(static_cast<std::size_t>(out - line.data()));
 }
 
 void splitLine(std::string_view lineText, FieldTable& table) {
-    table.fieldCount = 1 + static_cast<int>(std::count(lineText.begin(), lineText.end(), ';'));
-    if (table.fields.size() < static_cast<std::size_t>(table.fieldCount) + 1)
-        table.fields.resize(static_cast<std::size_t>(table.fieldCount) + 1);
-
-    // The rest of the line text is consumed from the front. It is kept as a
-    // view, so a line of many fields costs no more than its length. At ";;"
-    // (an empty field with fields on both sides) one ";" is dropped and the
-    // next field is the blank.
-    std::string_view rest = lineText;
-    bool blankFieldNext = false;
-    for (int k = 1; k <= table.fieldCount; ++k) {
-        std::string_view& field = table.fields[static_cast<std::size_t>(k)];
-        if (blankFieldNext) {
-            field = blankField;
-            blankFieldNext = false;
-        } else {
-            std::size_t length = 0;
-            while (length < rest.size() && rest[length] != ';') ++length;
-            field = rest.substr(0, length);
-            rest.remove_prefix(length);  // the field, exactly once
-        }
-        if (rest.starts_with(";;")) {
-            blankFieldNext = true;
-            rest.remove_prefix(1);
-        } else if (rest.starts_with(semicolon)) {
-            rest.remove_prefix(1);
-        }
+    // Field k is the text between the (k-1)th and the k-th ";" (the start
+    // and the end of the line text at the two ends), taken exactly.
+    std::vector<std::string_view>& fields = table.fields;
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0;; ++i) {
+        if (i < lineText.size() && lineText[i] != ';') continue;
+        if (++count >= fields.size()) fields.resize(2 * count);
+        fields[count] = lineText.substr(start, i - start);
+        if (i == lineText.size()) break;
+        start = i + 1;
     }
+    table.fieldCount = static_cast<int>(count);
+    // An empty field with fields on both sides (";;") is the blank.
+    for (std::size_t k = 2; k < count; ++k)
+        if (fields[k].empty()) fields[k] = blankField;
 }
 
 void splitDataFile(Program& p) {

@@ -163,8 +163,32 @@ void readPlain(InputFile& f, Text& text) {
 
 }  // namespace
 
+// Where the separator behind an item is a comma, or CR LF, in the buffer
+// already: consumed at once, as the terminator step would; false for any
+// other byte, which the terminator step then takes.
+bool takeCommaOrLineEnd(InputFile& f, std::string_view chunk, std::size_t at) {
+    if (chunk[at] == ',') {
+        f.consume(at + 1);
+        return true;
+    }
+    if (chunk[at] == '\r' && at + 1 < chunk.size() && chunk[at + 1] == '\n') {
+        f.consume(at + 2);
+        return true;
+    }
+    return false;
+}
+
 void readTextItem(InputFile& file, Text& text) {
     startItem(file);
+    // The usual item: plain, in the buffer whole, a comma or CR LF behind it.
+    const std::string_view chunk = file.buffered();
+    if (chunk.front() != quote) {
+        const std::size_t i = runLength(chunk, plainStops);
+        if (i < chunk.size() && i <= maxItemText) {
+            text.assign(chunk.data(), i);
+            if (takeCommaOrLineEnd(file, chunk, i)) return;
+        }
+    }
     text.clear();
     if (file.peek() == quote) {
         file.skip();
@@ -189,6 +213,12 @@ float readNumberItem(InputFile& file) {
         readUpToQuote(file, text, maxNumberItem);
         terminatorStep(file);
         return textToNumber(text);
+    }
+    // The usual item: in the buffer whole, a comma or CR LF behind it.
+    const std::string_view chunk = file.buffered();
+    if (const std::size_t i = runLength(chunk, numberStops); i < chunk.size() && i < maxNumberItem) {
+        const std::string_view digits = chunk.substr(0, i);
+        if (takeCommaOrLineEnd(file, chunk, i)) return textToNumber(digits);
     }
     char digits[maxNumberItem];
     std::size_t length = 0;

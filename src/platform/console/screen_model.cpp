@@ -121,17 +121,25 @@ bool ScreenModel::eraseBack() {
 }
 
 void ScreenModel::scrollUp() {
-    // The window's rows move up by their numbers alone. The cells left and
-    // right of the window moved with them, so each such column is turned
-    // back down by one row; then the new bottom row is blanked.
-    const auto first = rowOrder_.begin() + (window_.top - 1);
-    std::rotate(first, first + 1, rowOrder_.begin() + window_.bottom);
+    // The window's rows move up by their numbers alone: the top row's
+    // storage becomes the bottom row.
+    int* const order = rowOrder_.data() + (window_.top - 1);
+    const int height = window_.height();
+    const int topRow = order[0];
+    std::copy(order + 1, order + height, order);
+    order[height - 1] = topRow;
+    // The cells left and right of the window moved up with them, so each
+    // such column is turned back down by one row.
+    const auto cellAt = [&](int windowRow, int column) -> unsigned char& {
+        return cells_[static_cast<std::size_t>(order[windowRow]) * static_cast<std::size_t>(columns_) +
+                      static_cast<std::size_t>(column - 1)];
+    };
     for (int c = 1; c <= columns_; ++c) {
         if (c == window_.left) c = window_.right + 1;
         if (c > columns_) break;
-        const unsigned char topCell = at(window_.bottom, c);  // the old top row's cell
-        for (int r = window_.bottom; r > window_.top; --r) at(r, c) = at(r - 1, c);
-        at(window_.top, c) = topCell;
+        const unsigned char topCell = cellAt(height - 1, c);  // the old top row's cell
+        for (int r = height - 1; r > 0; --r) cellAt(r, c) = cellAt(r - 1, c);
+        cellAt(0, c) = topCell;
     }
     std::memset(&at(window_.bottom, window_.left), blank, static_cast<std::size_t>(window_.width()));
 }
