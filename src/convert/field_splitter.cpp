@@ -4,6 +4,7 @@
 
 #include "control/run_files.h"
 #include "convert/item_stream.h"
+#include "text/word_bytes.h"
 
 namespace veldris {
 
@@ -19,13 +20,21 @@ bool needsQuotes(std::string_view field) {
     std::size_t i = 0;
     while (i < field.size() && field[i] == ' ') ++i;
     if (i < field.size() && field[i] == '"') return true;
+    // The four bytes lie below the usual text bytes (digits, letters, "."):
+    // words of those are passed over whole.
+    while (i + 8 <= field.size() && !wordbytes::anyBelow(wordbytes::load(field.data() + i), ',' + 1)) i += 8;
     for (; i < field.size(); ++i) {
         const char c = field[i];
-        // The four bytes all lie below the usual text bytes (digits, letters).
-        if (static_cast<unsigned char>(c) <= 0x2C && (c == ',' || c == '\r' || c == '\n' || c == '\x1A'))
-            return true;
+        if (c == ',' || c == '\r' || c == '\n' || c == '\x1A') return true;
     }
     return false;
+}
+
+// The place of the next ";" from `i` on, or the end of the text.
+std::size_t nextSemicolon(std::string_view text, std::size_t i) {
+    while (i + 8 <= text.size() && !wordbytes::anyEqual(wordbytes::load(text.data() + i), ';')) i += 8;
+    while (i < text.size() && text[i] != ';') ++i;
+    return i;
 }
 
 }  // namespace
@@ -59,8 +68,8 @@ void splitLine(std::string_view lineText, FieldTable& table) {
     std::vector<std::string_view>& fields = table.fields;
     std::size_t count = 0;
     std::size_t start = 0;
-    for (std::size_t i = 0;; ++i) {
-        if (i < lineText.size() && lineText[i] != ';') continue;
+    for (;;) {
+        const std::size_t i = nextSemicolon(lineText, start);
         if (++count >= fields.size()) fields.resize(2 * count);
         fields[count] = lineText.substr(start, i - start);
         if (i == lineText.size()) break;

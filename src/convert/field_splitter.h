@@ -23,7 +23,8 @@ struct FieldTable {
 
 // Cuts `lineText` at its semicolons: `fieldCount` is one more than the
 // number of ";", the fields are the texts between them, taken exactly, and
-// an empty field with fields on both sides becomes one blank.
+// an empty field with fields on both sides becomes one blank. The fields
+// point into `lineText`, which must stay as it is while they are used.
 void splitLine(std::string_view lineText, FieldTable& table);
 
 // Appends the line of the intermediate file for the split line text to

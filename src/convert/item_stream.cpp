@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
 
 #include "text/error.h"
 #include "text/numbers.h"
+#include "text/word_bytes.h"
 
 namespace veldris {
 
@@ -99,12 +98,6 @@ constexpr ByteSet lineStops = byteSet("\r\n\x1A\t");        // a plain line text
 // (digits, letters, ";", "/", ".") above it.
 constexpr unsigned char aboveAllStops = 0x2D;
 
-// Whether any of the eight bytes of a word lies below `limit` (at most 128).
-constexpr bool anyByteBelow(std::uint64_t w, unsigned char limit) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    return ((w - ones * limit) & ~w & (ones * 0x80)) != 0;
-}
-
 constexpr bool allBelow(const ByteSet& set, unsigned char limit) {
     for (std::size_t b = limit; b < set.size(); ++b)
         if (set[b]) return false;
@@ -117,10 +110,7 @@ static_assert(allBelow(plainStops, aboveAllStops) && allBelow(numberStops, above
 // bytes at a time while none of them could be one.
 std::size_t runLength(std::string_view chunk, const ByteSet& stops) {
     std::size_t i = 0;
-    for (std::uint64_t word; i + 8 <= chunk.size(); i += 8) {
-        std::memcpy(&word, chunk.data() + i, sizeof word);
-        if (anyByteBelow(word, aboveAllStops)) break;
-    }
+    while (i + 8 <= chunk.size() && !wordbytes::anyBelow(wordbytes::load(chunk.data() + i), aboveAllStops)) i += 8;
     while (i < chunk.size() && !stops[static_cast<unsigned char>(chunk[i])]) ++i;
     return i;
 }

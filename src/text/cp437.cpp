@@ -1,7 +1,8 @@
 #include "text/cp437.h"
 
 #include <cstdint>
-#include <cstring>
+
+#include "text/word_bytes.h"
 
 namespace veldris::cp437 {
 
@@ -10,15 +11,9 @@ namespace {
 // Bytes that are their own glyph and their own UTF-8 form.
 constexpr bool isPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 
-// Whether all eight bytes of a word are plain ASCII: none has its high bit
-// set, none lies below 0x20, none is 0x7F.
+// Whether all eight bytes of a word are plain ASCII.
 constexpr bool allPlainAscii(std::uint64_t w) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    const std::uint64_t below20 = (w - 0x20 * ones) & ~w;
-    const std::uint64_t del = w ^ (0x7F * ones);
-    const std::uint64_t is7F = (del - ones) & ~del;
-    return ((w | below20 | is7F) & highs) == 0;
+    return !wordbytes::anyHigh(w) && !wordbytes::anyBelow(w, 0x20) && !wordbytes::anyEqual(w, 0x7F);
 }
 
 }  // namespace
@@ -30,13 +25,9 @@ void appendDisplayUtf8(std::string& out, std::string_view text) {
     std::size_t run = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        if (text.size() - i >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, data + i, sizeof word);
-            if (allPlainAscii(word)) {
-                i += 8;
-                continue;
-            }
+        if (text.size() - i >= 8 && allPlainAscii(wordbytes::load(data + i))) {
+            i += 8;
+            continue;
         }
         const auto byte = static_cast<unsigned char>(data[i]);
         if (!isPlainAscii(byte)) {

@@ -66,6 +66,31 @@ TEST(SplitLine, FieldsAndWrittenLines) {
     }
 }
 
+// Lines are scanned several bytes at a time: a ";" and each byte that makes
+// a field quoted, at every place of a field up to three words long.
+TEST(SplitLine, SemicolonsAndQuotedBytesAtEveryPlaceOfALongField) {
+    const std::string plain = "QQ4RTV/P.59\x81\xE1" "0123456789";
+    for (std::size_t at = 0; at < 24; ++at) {
+        SCOPED_TRACE("at " + std::to_string(at));
+        const std::string before = plain.substr(0, at);
+        const std::string after = plain.substr(at);
+        FieldTable t;
+        const std::string twoFields = before + ";" + after;
+        splitLine(twoFields, t);
+        EXPECT_EQ(fieldsOf(t), (std::vector<Text>{before, after}));
+        EXPECT_EQ(joinedLine(t), before + "," + after);
+        for (const char c : {',', '\r', '\n', '\x1A'}) {
+            const std::string field = before + c + after;
+            const std::string line = "x;" + field;
+            splitLine(line, t);
+            EXPECT_EQ(joinedLine(t), "x,\"" + field + "\"") << "byte " << int(c);
+        }
+        const std::string withBlank = before + " " + after;
+        splitLine(withBlank, t);
+        EXPECT_EQ(joinedLine(t), withBlank);
+    }
+}
+
 TEST(SplitLine, EarlierLongerLineLeavesNoTrace) {
     FieldTable t;
     splitLine("1;2;3;4;5", t);

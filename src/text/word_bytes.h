@@ -1,0 +1,32 @@
+// Tests on the eight bytes of a 64-bit word at once, for scans that pass
+// over long runs of ordinary text bytes eight at a time.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace veldris::wordbytes {
+
+inline constexpr std::uint64_t ones = 0x0101010101010101u;
+inline constexpr std::uint64_t highBits = 0x8080808080808080u;
+
+// The eight bytes from `p` as one word (any alignment).
+inline std::uint64_t load(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether any byte of `w` lies below `limit` (at most 128).
+constexpr bool anyBelow(std::uint64_t w, unsigned char limit) { return ((w - ones * limit) & ~w & highBits) != 0; }
+
+// Whether any byte of `w` equals `byte`.
+constexpr bool anyEqual(std::uint64_t w, unsigned char byte) {
+    const std::uint64_t x = w ^ (ones * byte);
+    return ((x - ones) & ~x & highBits) != 0;
+}
+
+// Whether any byte of `w` has its high bit set (lies at 128 or above).
+constexpr bool anyHigh(std::uint64_t w) { return (w & highBits) != 0; }
+
+}  // namespace veldris::wordbytes
