@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
-#include <utility>
 #include <vector>
 
+#include "platform/host_files.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/host_signals.h"
 #include "platform/posix/write_all.h"
@@ -22,12 +22,6 @@ namespace veldris {
 
 namespace {
 
-constexpr std::string_view lineEnd = "\r\n";
-// Output goes to the host in blocks of whole lines of at least this size.
-constexpr std::size_t outputBlock = 64 * 1024;
-// An unfinished line longer than this goes over in pieces, so memory stays
-// bounded; the program's own lines are far shorter.
-constexpr std::size_t longestHeldLine = 1024 * 1024;
 constexpr int waitBeforeShowingMs = 20;
 
 bool isDirectory(const std::string& path) {
@@ -132,9 +126,6 @@ std::optional<Identity> identityOf(const std::string& path) {
 
 }  // namespace
 
-InputFile::InputFile(int descriptor, const std::function<void()>* beforeWaiting)
-    : descriptor_(descriptor), beforeWaiting_(beforeWaiting), buffer_(new char[bufferSize]) {}
-
 bool InputFile::refill() {
     if (atEnd_) return false;
     if (beforeWaiting_ && *beforeWaiting_) {
@@ -164,8 +155,6 @@ FileTable::FileTable(std::string workDir) {
     workDir_ = s;
 }
 
-FileTable::~FileTable() { closeAll(); }
-
 std::string FileTable::hostPath(std::string_view name) const {
     const std::string utf8 = cp437::toUtf8(name);
     if (utf8.empty()) return workDir_;
@@ -174,16 +163,6 @@ std::string FileTable::hostPath(std::string_view name) const {
 }
 
 Text FileTable::currentDirectory() const { return cp437::fromUtf8(workDir_); }
-
-FileTable::Slot& FileTable::slotToOpen(int number, std::string_view name) {
-    // A NUL would cut the host name short, so it counts as a bad name.
-    if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string_view::npos)
-        raiseError(err::badFileName);
-    if (number < 1 || number > maxFileNumber) raiseError(err::badFileNumber);
-    Slot& slot = slots_[static_cast<std::size_t>(number)];
-    if (slot.mode != Mode::Free) raiseError(err::fileAlreadyOpen);
-    return slot;
-}
 
 std::string FileTable::existingPath(std::string_view name) const {
     const std::string path = hostPath(name);
@@ -292,31 +271,6 @@ void FileTable::openFresh(int number, std::string_view name) {
     slot.mode = Mode::Output;
 }
 
-FileTable::Slot& FileTable::openSlot(int number) {
-    if (number < 1 || number > maxFileNumber) raiseError(err::badFileNumber);
-    Slot& slot = slots_[static_cast<std::size_t>(number)];
-    if (slot.mode == Mode::Free) raiseError(err::badFileNumber);
-    return slot;
-}
-
-void FileTable::reopenForReading(int number) {
-    Slot& slot = openSlot(number);
-    if (slot.mode != Mode::Output || !slot.readBack) raiseError(err::badFileMode);
-    handOver(slot, slot.pending.size());
-    if (::lseek(slot.descriptor, 0, SEEK_SET) != 0) raiseHostError();
-    slot.input = std::make_unique<InputFile>(slot.descriptor, &beforeWaiting_);
-    slot.mode = Mode::Input;
-}
-
-void FileTable::checkSizeUnchanged(int number) {
-    Slot& slot = openSlot(number);
-    if (slot.mode != Mode::Input) raiseError(err::badFileMode);
-    if (slot.sizeAtOpen < 0) return;
-    struct stat st {};
-    if (::fstat(slot.descriptor, &st) != 0) raiseHostError();
-    if (static_cast<long long>(st.st_size) != slot.sizeAtOpen) raiseError(err::deviceIoError);
-}
-
 bool FileTable::sameFile(std::string_view a, std::string_view b) const {
     const auto identity = [&](std::string_view name) -> std::optional<Identity> {
         std::string path = hostPath(name);
@@ -331,99 +285,41 @@ bool FileTable::sameFile(std::string_view a, std::string_view b) const {
     return first && first == identity(b);
 }
 
-FileTable::Slot& FileTable::outputSlot(int number) {
-    Slot& slot = openSlot(number);
-    if (slot.mode != Mode::Output) raiseError(err::badFileMode);
-    return slot;
-}
+namespace hostfiles {
 
-// Output is held and handed to the host in blocks of whole lines: when a
-// line end brings the held bytes to a block, at a close (everything), and at
-// the way out of a stop (the whole lines only). So a file holds whole lines
-// after a stop, and a run of many short lines costs few writes.
-void FileTable::writeText(int number, std::string_view text) {
-    Slot& slot = outputSlot(number);
-    slot.pending += text;
-    if (slot.pending.size() - slot.wholeLines > longestHeldLine) handOver(slot, slot.pending.size());
-}
-
-void FileTable::endLine(int number) {
-    Slot& slot = outputSlot(number);
-    slot.pending += lineEnd;
-    slot.wholeLines = slot.pending.size();
-    if (slot.wholeLines >= outputBlock) handOver(slot, slot.wholeLines);
-}
-
-void FileTable::flush(int number) {
-    Slot& slot = outputSlot(number);
-    handOver(slot, slot.pending.size());
-}
-
-void FileTable::handOver(Slot& slot, std::size_t count) {
-    if (count == 0) return;
-    if (const int failure = writeAll(slot.descriptor, std::string_view(slot.pending).substr(0, count))) {
-        // Part of the block may be written: the file goes back to the whole
-        // lines it held (best effort; a pipe keeps what it took).
-        if (::ftruncate(slot.descriptor, slot.handedOver) == 0) ::lseek(slot.descriptor, slot.handedOver, SEEK_SET);
+void write(int descriptor, std::string_view bytes, long long keep) {
+    if (const int failure = writeAll(descriptor, bytes)) {
+        if (::ftruncate(descriptor, keep) == 0) ::lseek(descriptor, keep, SEEK_SET);
         hostsignals::stopIfNoted();  // the write gave way to a stop
         raiseError(errorNumberForErrno(failure));
     }
-    slot.handedOver += static_cast<long long>(count);
-    slot.pending.erase(0, count);
-    slot.wholeLines = count < slot.wholeLines ? slot.wholeLines - count : 0;
 }
 
-InputFile& FileTable::input(int number) {
-    Slot& slot = openSlot(number);
-    if (slot.mode != Mode::Input) raiseError(err::badFileMode);
-    return *slot.input;
+void rewind(int descriptor) {
+    if (::lseek(descriptor, 0, SEEK_SET) != 0) raiseHostError();
 }
 
-void FileTable::closeFile(int number) {
-    if (number < 1 || number > maxFileNumber) return;
-    Slot& open = slots_[static_cast<std::size_t>(number)];
-    if (open.mode == Mode::Free) return;
-    Slot slot = std::exchange(open, Slot{});
-    int failure = 0;
-    try {
-        handOver(slot, slot.pending.size());
-    } catch (const Error& e) {
-        failure = e.number;
-    }
-    const bool replacing = !slot.newFile.empty();
-    if (replacing && failure == 0 && ::fsync(slot.descriptor) != 0) failure = errorNumberForErrno(errno);
-    // The descriptor is gone even when close reports an error (EINTR
-    // included), so the number is free again either way.
-    if (::close(slot.descriptor) != 0 && errno != EINTR && failure == 0) failure = errorNumberForErrno(errno);
-    if (replacing) {
-        if (failure == 0 && ::rename(slot.newFile.c_str(), slot.replaces.c_str()) != 0)
-            failure = errorNumberForErrno(errno);
-        if (failure != 0)
-            ::unlink(slot.newFile.c_str());
-        else
-            syncDirectory(directoryOf(slot.replaces));
-    }
-    if (failure != 0) raiseError(failure);
+long long size(int descriptor) {
+    struct stat st {};
+    if (::fstat(descriptor, &st) != 0) raiseHostError();
+    return static_cast<long long>(st.st_size);
 }
 
-// The program's last act, also at a stop: a file that was to replace
-// another is removed unfinished, the others are closed with the whole lines
-// they hold (a piece of a line still held is dropped). There is no step
-// left to report to, so nothing is raised.
-void FileTable::closeAll() {
-    for (Slot& slot : slots_) {
-        if (slot.mode == Mode::Free) continue;
-        if (slot.newFile.empty()) {
-            try {
-                handOver(slot, slot.wholeLines);
-            } catch (...) {
-                // nothing left to report to, not even a stop
-            }
-        }
-        ::close(slot.descriptor);
-        if (!slot.newFile.empty()) ::unlink(slot.newFile.c_str());
-        slot = Slot{};
-    }
+int sync(int descriptor) { return ::fsync(descriptor) != 0 ? errorNumberForErrno(errno) : 0; }
+
+int close(int descriptor) {
+    // The descriptor is gone even when close reports an error (EINTR included).
+    return ::close(descriptor) != 0 && errno != EINTR ? errorNumberForErrno(errno) : 0;
 }
+
+int putInPlace(const std::string& newFile, const std::string& replaces) {
+    if (::rename(newFile.c_str(), replaces.c_str()) != 0) return errorNumberForErrno(errno);
+    syncDirectory(directoryOf(replaces));
+    return 0;
+}
+
+void remove(const std::string& path) { ::unlink(path.c_str()); }
+
+}  // namespace hostfiles
 
 }  // namespace veldris

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <utility>
 
+#include "platform/host_files.h"
 #include "platform/win32/host_errors.h"
 #include "platform/win32/wide_text.h"
 #include "text/error.h"
@@ -15,12 +15,6 @@ namespace veldris {
 
 namespace {
 
-constexpr std::string_view lineEnd = "\r\n";
-// Output goes to the host in blocks of whole lines of at least this size.
-constexpr std::size_t outputBlock = 64 * 1024;
-// An unfinished line longer than this goes over in pieces, so memory stays
-// bounded; the program's own lines are far shorter.
-constexpr std::size_t longestHeldLine = 1024 * 1024;
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr int createAttempts = 100;
 // What a file that replaces another takes over of it.
@@ -143,9 +137,6 @@ long long sizeOf(HANDLE h) {
 
 }  // namespace
 
-InputFile::InputFile(int descriptor, const std::function<void()>* beforeWaiting)
-    : descriptor_(descriptor), beforeWaiting_(beforeWaiting), buffer_(new char[bufferSize]) {}
-
 bool InputFile::refill() {
     if (atEnd_) return false;
     if (beforeWaiting_ && *beforeWaiting_ && GetFileType(handleOf(descriptor_)) == FILE_TYPE_PIPE) {
@@ -176,23 +167,11 @@ FileTable::FileTable(std::string workDir) {
     workDir_ = wide::toUtf8(dir);
 }
 
-FileTable::~FileTable() { closeAll(); }
-
 std::string FileTable::hostPath(std::string_view name) const {
     return wide::toUtf8(resolve(wide::fromUtf8(workDir_), name));
 }
 
 Text FileTable::currentDirectory() const { return wide::toCp437(wide::fromUtf8(workDir_)); }
-
-FileTable::Slot& FileTable::slotToOpen(int number, std::string_view name) {
-    // A NUL would cut the host name short, so it counts as a bad name.
-    if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string_view::npos)
-        raiseError(err::badFileName);
-    if (number < 1 || number > maxFileNumber) raiseError(err::badFileNumber);
-    Slot& slot = slots_[static_cast<std::size_t>(number)];
-    if (slot.mode != Mode::Free) raiseError(err::fileAlreadyOpen);
-    return slot;
-}
 
 // Windows matches names without regard to case itself.
 std::string FileTable::existingPath(std::string_view name) const { return hostPath(name); }
@@ -290,30 +269,6 @@ void FileTable::openFresh(int number, std::string_view name) {
     slot.mode = Mode::Output;
 }
 
-FileTable::Slot& FileTable::openSlot(int number) {
-    if (number < 1 || number > maxFileNumber) raiseError(err::badFileNumber);
-    Slot& slot = slots_[static_cast<std::size_t>(number)];
-    if (slot.mode == Mode::Free) raiseError(err::badFileNumber);
-    return slot;
-}
-
-void FileTable::reopenForReading(int number) {
-    Slot& slot = openSlot(number);
-    if (slot.mode != Mode::Output || !slot.readBack) raiseError(err::badFileMode);
-    handOver(slot, slot.pending.size());
-    if (SetFilePointer(handleOf(slot.descriptor), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        raiseHostError();
-    slot.input = std::make_unique<InputFile>(slot.descriptor, &beforeWaiting_);
-    slot.mode = Mode::Input;
-}
-
-void FileTable::checkSizeUnchanged(int number) {
-    Slot& slot = openSlot(number);
-    if (slot.mode != Mode::Input) raiseError(err::badFileMode);
-    if (slot.sizeAtOpen < 0) return;
-    if (sizeOf(handleOf(slot.descriptor)) != slot.sizeAtOpen) raiseError(err::deviceIoError);
-}
-
 // The same existing file (volume and file index, so also through a hard
 // link, a link or a name in other case), or, when neither exists, the same
 // full name without regard to case.
@@ -326,99 +281,37 @@ bool FileTable::sameFile(std::string_view a, std::string_view b) const {
     return samePath(first, second);
 }
 
-FileTable::Slot& FileTable::outputSlot(int number) {
-    Slot& slot = openSlot(number);
-    if (slot.mode != Mode::Output) raiseError(err::badFileMode);
-    return slot;
-}
+namespace hostfiles {
 
-// Output is held and handed to the host in blocks of whole lines: when a
-// line end brings the held bytes to a block, at a close (everything), and at
-// the way out of a stop (the whole lines only). So a file holds whole lines
-// after a stop, and a run of many short lines costs few writes.
-void FileTable::writeText(int number, std::string_view text) {
-    Slot& slot = outputSlot(number);
-    slot.pending += text;
-    if (slot.pending.size() - slot.wholeLines > longestHeldLine) handOver(slot, slot.pending.size());
-}
-
-void FileTable::endLine(int number) {
-    Slot& slot = outputSlot(number);
-    slot.pending += lineEnd;
-    slot.wholeLines = slot.pending.size();
-    if (slot.wholeLines >= outputBlock) handOver(slot, slot.wholeLines);
-}
-
-void FileTable::flush(int number) {
-    Slot& slot = outputSlot(number);
-    handOver(slot, slot.pending.size());
-}
-
-void FileTable::handOver(Slot& slot, std::size_t count) {
-    if (count == 0) return;
-    const HANDLE h = handleOf(slot.descriptor);
-    if (const DWORD failure = writeAll(h, std::string_view(slot.pending).substr(0, count))) {
-        // Part of the block may be written: the file goes back to the whole
-        // lines it held (best effort; a pipe keeps what it took).
+void write(int descriptor, std::string_view bytes, long long keep) {
+    const HANDLE h = handleOf(descriptor);
+    if (const DWORD failure = writeAll(h, bytes)) {
         LARGE_INTEGER before{};
-        before.QuadPart = slot.handedOver;
+        before.QuadPart = keep;
         if (SetFilePointerEx(h, before, nullptr, FILE_BEGIN)) SetEndOfFile(h);
         raiseError(errorNumberForWin32(failure));
     }
-    slot.handedOver += static_cast<long long>(count);
-    slot.pending.erase(0, count);
-    slot.wholeLines = count < slot.wholeLines ? slot.wholeLines - count : 0;
 }
 
-InputFile& FileTable::input(int number) {
-    Slot& slot = openSlot(number);
-    if (slot.mode != Mode::Input) raiseError(err::badFileMode);
-    return *slot.input;
+void rewind(int descriptor) {
+    if (SetFilePointer(handleOf(descriptor), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) raiseHostError();
 }
 
-void FileTable::closeFile(int number) {
-    if (number < 1 || number > maxFileNumber) return;
-    Slot& open = slots_[static_cast<std::size_t>(number)];
-    if (open.mode == Mode::Free) return;
-    Slot slot = std::exchange(open, Slot{});
-    const HANDLE h = handleOf(slot.descriptor);
-    int failure = 0;
-    try {
-        handOver(slot, slot.pending.size());
-    } catch (const Error& e) {
-        failure = e.number;
-    }
-    const bool replacing = !slot.newFile.empty();
-    if (replacing && failure == 0 && !FlushFileBuffers(h)) failure = errorNumberForWin32(GetLastError());
-    if (!CloseHandle(h) && failure == 0) failure = errorNumberForWin32(GetLastError());
-    if (replacing) {
-        const std::wstring newFile = wide::fromUtf8(slot.newFile);
-        if (failure == 0 && !MoveFileExW(newFile.c_str(), wide::fromUtf8(slot.replaces).c_str(),
-                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            failure = errorNumberForWin32(GetLastError());
-        if (failure != 0) DeleteFileW(newFile.c_str());
-    }
-    if (failure != 0) raiseError(failure);
+long long size(int descriptor) { return sizeOf(handleOf(descriptor)); }
+
+int sync(int descriptor) { return FlushFileBuffers(handleOf(descriptor)) ? 0 : errorNumberForWin32(GetLastError()); }
+
+int close(int descriptor) { return CloseHandle(handleOf(descriptor)) ? 0 : errorNumberForWin32(GetLastError()); }
+
+int putInPlace(const std::string& newFile, const std::string& replaces) {
+    if (!MoveFileExW(wide::fromUtf8(newFile).c_str(), wide::fromUtf8(replaces).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return errorNumberForWin32(GetLastError());
+    return 0;
 }
 
-// The program's last act, also at a stop: a file that was to replace
-// another is removed unfinished, the others are closed with the whole lines
-// they hold (a piece of a line still held is dropped). There is no step
-// left to report to, so nothing is raised.
-void FileTable::closeAll() {
-    for (Slot& slot : slots_) {
-        if (slot.mode == Mode::Free) continue;
-        if (slot.newFile.empty()) {
-            try {
-                handOver(slot, slot.wholeLines);
-            } catch (const Error&) {
-                // nothing left to report to
-            }
-        }
-        CloseHandle(handleOf(slot.descriptor));
-        if (!slot.newFile.empty()) DeleteFileW(wide::fromUtf8(slot.newFile).c_str());
-        slot = Slot{};
-    }
-}
+void remove(const std::string& path) { DeleteFileW(wide::fromUtf8(path).c_str()); }
+
+}  // namespace hostfiles
 
 }  // namespace veldris

@@ -1,0 +1,150 @@
+// The file table's bookkeeping, the same on every host: the slots and their
+// modes, the names a file may not have, and the output held in blocks of
+// whole lines. What happens to an open file is the host's (host_files.h);
+// the opens, names and paths are in the host's files.cpp.
+#include "platform/files.h"
+
+#include <utility>
+
+#include "platform/host_files.h"
+#include "text/error.h"
+
+namespace veldris {
+
+namespace {
+
+constexpr std::string_view lineEnd = "\r\n";
+// Output goes to the host in blocks of whole lines of at least this size.
+constexpr std::size_t outputBlock = 64 * 1024;
+// An unfinished line longer than this goes over in pieces, so memory stays
+// bounded; the program's own lines are far shorter.
+constexpr std::size_t longestHeldLine = 1024 * 1024;
+
+}  // namespace
+
+InputFile::InputFile(int descriptor, const std::function<void()>* beforeWaiting)
+    : descriptor_(descriptor), beforeWaiting_(beforeWaiting), buffer_(new char[bufferSize]) {}
+
+FileTable::~FileTable() { closeAll(); }
+
+FileTable::Slot& FileTable::slotToOpen(int number, std::string_view name) {
+    // A NUL would cut the host name short, so it counts as a bad name.
+    if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string_view::npos)
+        raiseError(err::badFileName);
+    if (number < 1 || number > maxFileNumber) raiseError(err::badFileNumber);
+    Slot& slot = slots_[static_cast<std::size_t>(number)];
+    if (slot.mode != Mode::Free) raiseError(err::fileAlreadyOpen);
+    return slot;
+}
+
+FileTable::Slot& FileTable::openSlot(int number) {
+    if (number < 1 || number > maxFileNumber) raiseError(err::badFileNumber);
+    Slot& slot = slots_[static_cast<std::size_t>(number)];
+    if (slot.mode == Mode::Free) raiseError(err::badFileNumber);
+    return slot;
+}
+
+void FileTable::reopenForReading(int number) {
+    Slot& slot = openSlot(number);
+    if (slot.mode != Mode::Output || !slot.readBack) raiseError(err::badFileMode);
+    handOver(slot, slot.pending.size());
+    hostfiles::rewind(slot.descriptor);
+    slot.input = std::make_unique<InputFile>(slot.descriptor, &beforeWaiting_);
+    slot.mode = Mode::Input;
+}
+
+void FileTable::checkSizeUnchanged(int number) {
+    Slot& slot = openSlot(number);
+    if (slot.mode != Mode::Input) raiseError(err::badFileMode);
+    if (slot.sizeAtOpen < 0) return;
+    if (hostfiles::size(slot.descriptor) != slot.sizeAtOpen) raiseError(err::deviceIoError);
+}
+
+FileTable::Slot& FileTable::outputSlot(int number) {
+    Slot& slot = openSlot(number);
+    if (slot.mode != Mode::Output) raiseError(err::badFileMode);
+    return slot;
+}
+
+// Output is held and handed to the host in blocks of whole lines: when a
+// line end brings the held bytes to a block, at a close (everything), and at
+// the way out of a stop (the whole lines only). So a file holds whole lines
+// after a stop, and a run of many short lines costs few writes.
+void FileTable::writeText(int number, std::string_view text) {
+    Slot& slot = outputSlot(number);
+    slot.pending += text;
+    if (slot.pending.size() - slot.wholeLines > longestHeldLine) handOver(slot, slot.pending.size());
+}
+
+void FileTable::endLine(int number) {
+    Slot& slot = outputSlot(number);
+    slot.pending += lineEnd;
+    slot.wholeLines = slot.pending.size();
+    if (slot.wholeLines >= outputBlock) handOver(slot, slot.wholeLines);
+}
+
+void FileTable::flush(int number) {
+    Slot& slot = outputSlot(number);
+    handOver(slot, slot.pending.size());
+}
+
+void FileTable::handOver(Slot& slot, std::size_t count) {
+    if (count == 0) return;
+    // Part of the block may be written when the write fails: the file goes
+    // back to the whole lines it held before.
+    hostfiles::write(slot.descriptor, std::string_view(slot.pending).substr(0, count), slot.handedOver);
+    slot.handedOver += static_cast<long long>(count);
+    slot.pending.erase(0, count);
+    slot.wholeLines = count < slot.wholeLines ? slot.wholeLines - count : 0;
+}
+
+InputFile& FileTable::input(int number) {
+    Slot& slot = openSlot(number);
+    if (slot.mode != Mode::Input) raiseError(err::badFileMode);
+    return *slot.input;
+}
+
+void FileTable::closeFile(int number) {
+    if (number < 1 || number > maxFileNumber) return;
+    Slot& open = slots_[static_cast<std::size_t>(number)];
+    if (open.mode == Mode::Free) return;
+    Slot slot = std::exchange(open, Slot{});
+    int failure = 0;
+    try {
+        handOver(slot, slot.pending.size());
+    } catch (const Error& e) {
+        failure = e.number;
+    }
+    const bool replacing = !slot.newFile.empty();
+    if (replacing && failure == 0) failure = hostfiles::sync(slot.descriptor);
+    // The number is free again even when the close fails.
+    const int closeFailure = hostfiles::close(slot.descriptor);
+    if (failure == 0) failure = closeFailure;
+    if (replacing) {
+        if (failure == 0) failure = hostfiles::putInPlace(slot.newFile, slot.replaces);
+        if (failure != 0) hostfiles::remove(slot.newFile);
+    }
+    if (failure != 0) raiseError(failure);
+}
+
+// The program's last act, also at a stop: a file that was to replace
+// another is removed unfinished, the others are closed with the whole lines
+// they hold (a piece of a line still held is dropped). There is no step
+// left to report to, so nothing is raised.
+void FileTable::closeAll() {
+    for (Slot& slot : slots_) {
+        if (slot.mode == Mode::Free) continue;
+        if (slot.newFile.empty()) {
+            try {
+                handOver(slot, slot.wholeLines);
+            } catch (...) {
+                // nothing left to report to, not even a stop
+            }
+        }
+        hostfiles::close(slot.descriptor);
+        if (!slot.newFile.empty()) hostfiles::remove(slot.newFile);
+        slot = Slot{};
+    }
+}
+
+}  // namespace veldris
