@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include "text/cp437.h"
 
 namespace veldris {
 
@@ -22,5 +25,17 @@ bool namesDirectory(const FileTable& files, std::string_view name);
 // The separator between directories in the names the dialogue shows and
 // takes: "/" on POSIX, "\" on Windows.
 std::string_view directorySeparator();
+
+// What the hosts' listDirectory has in common, once a host has read the
+// matching entries of the directory.
+struct ListingEntry {
+    Text name;
+    bool isDirectory;
+};
+// Writes the entries sorted by name in cells of 18 columns, and a line end;
+// no entry at all raises 53.
+void writeListingCells(Console& console, std::vector<ListingEntry> entries);
+// Writes the line that tells the free space of the directory's disk.
+void writeFreeSpace(Console& console, float freeBytes);
 
 }  // namespace veldris

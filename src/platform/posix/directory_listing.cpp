@@ -4,31 +4,17 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console/console.h"
-#include "platform/console/screen_model.h"
 #include "platform/files.h"
 #include "platform/posix/host_errors.h"
 #include "text/dos_names.h"
-#include "text/error.h"
-#include "text/numbers.h"
 
 namespace veldris {
-
-namespace {
-
-constexpr int cellWidth = 18;
-
-struct Entry {
-    Text name;
-    bool isDirectory;
-};
-
-}  // namespace
 
 std::string_view directorySeparator() { return "/"; }
 
@@ -44,7 +30,7 @@ void listDirectory(Console& console, FileTable& files, std::string_view pattern)
 
     DIR* d = ::opendir(dir.c_str());
     if (!d) raiseHostError();
-    std::vector<Entry> entries;
+    std::vector<ListingEntry> entries;
     errno = 0;
     while (const dirent* e = ::readdir(d)) {
         const std::string_view hostName = e->d_name;
@@ -63,21 +49,12 @@ void listDirectory(Console& console, FileTable& files, std::string_view pattern)
         if (isDir || isFile) entries.push_back({std::move(name), isDir});
     }
     ::closedir(d);
-    if (entries.empty()) raiseError(err::fileNotFound);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-
-    const int width = console.screen().columns();
-    for (const Entry& entry : entries) {
-        if (console.screen().cursorColumn() + cellWidth - 1 >= width) console.newLine();
-        console.printText(listingCell(entry.name, entry.isDirectory));
-    }
-    console.newLine();
+    writeListingCells(console, std::move(entries));
 
     struct statvfs fs {};
     if (::statvfs(dir.c_str(), &fs) != 0) raiseHostError();
     const float freeBytes = static_cast<float>(fs.f_bavail) * static_cast<float>(fs.f_frsize);
-    console.printText(consoleNumberText(freeBytes) + Text("Bytes free"_cp));
-    console.newLine();
+    writeFreeSpace(console, freeBytes);
 }
 
 bool namesDirectory(const FileTable& files, std::string_view name) {

@@ -2,30 +2,22 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console/console.h"
-#include "platform/console/screen_model.h"
 #include "platform/files.h"
 #include "platform/win32/host_errors.h"
 #include "platform/win32/wide_text.h"
 #include "text/dos_names.h"
 #include "text/error.h"
-#include "text/numbers.h"
 
 namespace veldris {
 
 namespace {
 
-constexpr int cellWidth = 18;
 constexpr DWORD notListed = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
-
-struct Entry {
-    Text name;
-    bool isDirectory;
-};
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -61,7 +53,7 @@ void listDirectory(Console& console, FileTable& files, std::string_view pattern)
     const HANDLE search =
         FindFirstFileExW((dir + L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) raiseHostError();
-    std::vector<Entry> entries;
+    std::vector<ListingEntry> entries;
     do {
         const std::wstring_view hostName = found.cFileName;
         if (hostName == L"." || hostName == L".." || (found.dwFileAttributes & notListed)) continue;
@@ -70,20 +62,11 @@ void listDirectory(Console& console, FileTable& files, std::string_view pattern)
         entries.push_back({std::move(name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    if (entries.empty()) raiseError(err::fileNotFound);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-
-    const int width = console.screen().columns();
-    for (const Entry& entry : entries) {
-        if (console.screen().cursorColumn() + cellWidth - 1 >= width) console.newLine();
-        console.printText(listingCell(entry.name, entry.isDirectory));
-    }
-    console.newLine();
+    writeListingCells(console, std::move(entries));
 
     ULARGE_INTEGER available{};
     if (!GetDiskFreeSpaceExW(dir.c_str(), &available, nullptr, nullptr)) raiseHostError();
-    console.printText(consoleNumberText(static_cast<float>(available.QuadPart)) + Text("Bytes free"_cp));
-    console.newLine();
+    writeFreeSpace(console, static_cast<float>(available.QuadPart));
 }
 
 bool namesDirectory(const FileTable& files, std::string_view name) {
