@@ -1,0 +1,154 @@
+// The numbered files on every host, with real files: the numbers and
+// modes of the slots, the names a file may not have, and the output held in
+// blocks of whole lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/files.h"
+#include "support/test_support.h"
+#include "text/error.h"
+
+namespace veldris {
+namespace {
+
+namespace fs = std::filesystem;
+using veldris::testing::errorOf;
+using veldris::testing::readFile;
+using veldris::testing::TempDir;
+using veldris::testing::writeFile;
+
+// The bytes of an open input file from its read position on.
+std::string rest(InputFile& file) {
+    std::string bytes;
+    for (std::string_view chunk = file.buffered(); !chunk.empty(); chunk = file.buffered()) {
+        bytes += chunk;
+        file.consume(chunk.size());
+    }
+    return bytes;
+}
+
+TEST(FileTable, WritesBytesUnchangedInBlocksOfWholeLines) {
+    TempDir dir;
+    FileTable files(dir.path().string());
+    files.openOutput(2, "out.LOG");
+    const std::string bytes = std::string("a\x84\x94\x81\xE1", 5) + std::string(1, '\0') + "\x1A" + ";\t,\"";
+    files.writeText(2, bytes);
+    files.endLine(2);
+    // Lines are held until they fill a block of 64 KiB ...
+    EXPECT_EQ(readFile(dir / "out.LOG"), "");
+    const std::string line(70, 'x');
+    std::string expected = bytes + "\r\n";
+    while (expected.size() < 64 * 1024) {
+        files.writeText(2, line);
+        EXPECT_EQ(readFile(dir / "out.LOG"), "");
+        files.endLine(2);
+        expected += line + "\r\n";
+    }
+    // ... and that line end hands them all over, whole.
+    EXPECT_EQ(readFile(dir / "out.LOG"), expected);
+    files.writeText(2, "next");
+    files.endLine(2);
+    files.writeText(2, "");
+    files.writeText(2, "b");
+    EXPECT_EQ(readFile(dir / "out.LOG"), expected);
+    // A close hands over the rest, the piece of a line not yet ended too;
+    // nothing is added: no end-of-file byte, no line end.
+    files.closeFile(2);
+    EXPECT_EQ(readFile(dir / "out.LOG"), expected + "next\r\nb");
+}
+
+TEST(FileTable, FlushHandsOverEverythingAndAStopOnlyWholeLines) {
+    TempDir dir;
+    FileTable files(dir.path().string());
+    files.openOutput(2, "flushed.LOG");
+    files.writeText(2, "line");
+    files.endLine(2);
+    files.writeText(2, "piece");
+    files.flush(2);
+    EXPECT_EQ(readFile(dir / "flushed.LOG"), "line\r\npiece");
+    files.openOutput(3, "stopped.LOG");
+    files.writeText(3, "line");
+    files.endLine(3);
+    files.writeText(3, "margin  ");
+    files.closeAll();  // the way out of a stop
+    EXPECT_EQ(readFile(dir / "flushed.LOG"), "line\r\npiece");
+    EXPECT_EQ(readFile(dir / "stopped.LOG"), "line\r\n");
+    // A line longer than any the program writes is not held whole.
+    files.openOutput(2, "long.LOG");
+    files.writeText(2, std::string(2 * 1024 * 1024, 'y'));
+    EXPECT_EQ(readFile(dir / "long.LOG"), std::string(2 * 1024 * 1024, 'y'));
+    files.closeFile(2);
+}
+
+TEST(FileTable, NumbersAreOpenedUsedAndFreedAgain) {
+    TempDir dir;
+    writeFile(dir / "in.DAT", "x");
+    FileTable files(dir.path().string());
+
+    // The intermediate file's number: written, closed, then read back.
+    files.openOutput(3, "tmp.$$$");
+    files.writeText(3, "a,b");
+    files.endLine(3);
+    files.closeFile(3);
+    files.openInput(3, "tmp.$$$");
+    EXPECT_EQ(rest(files.input(3)), "a,b\r\n");
+    files.closeFile(3);
+
+    EXPECT_NO_THROW(files.closeFile(2));  // never opened
+    EXPECT_NO_THROW(files.closeFile(0));
+    EXPECT_NO_THROW(files.closeFile(300));
+
+    files.openInput(1, "in.DAT");
+    files.openOutput(2, "out.LOG");
+    files.openOutput(255, "last");
+    const struct {
+        const char* name;
+        std::function<void()> action;
+        int expected;
+    } rows[] = {
+        {"input number in use, for input", [&] { files.openInput(1, "in.DAT"); }, err::fileAlreadyOpen},
+        {"input number in use, for output", [&] { files.openOutput(1, "x"); }, err::fileAlreadyOpen},
+        {"output number in use", [&] { files.openOutput(2, "x"); }, err::fileAlreadyOpen},
+        {"number 0", [&] { files.openOutput(0, "x"); }, err::badFileNumber},
+        {"number 256", [&] { files.openInput(256, "in.DAT"); }, err::badFileNumber},
+        {"write to an input file", [&] { files.writeText(1, "x"); }, err::badFileMode},
+        {"line end to an input file", [&] { files.endLine(1); }, err::badFileMode},
+        {"read from an output file", [&] { files.input(2); }, err::badFileMode},
+        {"write to a number not open", [&] { files.writeText(4, "x"); }, err::badFileNumber},
+        {"line end to a number not open", [&] { files.endLine(4); }, err::badFileNumber},
+        {"read from a number not open", [&] { files.input(4); }, err::badFileNumber},
+        {"write to number 0", [&] { files.writeText(0, "x"); }, err::badFileNumber},
+        {"empty name", [&] { files.openInput(5, ""); }, err::badFileName},
+        {"wildcard *", [&] { files.openOutput(5, "*.LOG"); }, err::badFileName},
+        {"wildcard ?", [&] { files.openInput(5, "in.DA?"); }, err::badFileName},
+        {"NUL in a name", [&] { files.openOutput(5, std::string("a\0b", 3)); }, err::badFileName},
+        {"bad name before a number in use", [&] { files.openOutput(2, ""); }, err::badFileName},
+    };
+    for (const auto& row : rows) EXPECT_EQ(errorOf(row.action), row.expected) << row.name;
+    EXPECT_FALSE(fs::exists(dir / "x"));
+
+    // A failed open leaves the number free.
+    EXPECT_EQ(errorOf([&] { files.openInput(6, "missing.DAT"); }), err::fileNotFound);
+    EXPECT_NO_THROW(files.openInput(6, "in.DAT"));
+
+    files.closeAll();
+    EXPECT_NO_THROW(files.openOutput(2, "out.LOG"));
+    EXPECT_NO_THROW(files.openInput(1, "in.DAT"));
+}
+
+TEST(FileTable, DestructorClosesTheFilesAndKeepsWhatWasWritten) {
+    TempDir dir;
+    {
+        FileTable files(dir.path().string());
+        files.openOutput(2, "a.LOG");
+        files.writeText(2, "kept");
+        files.endLine(2);
+    }
+    EXPECT_EQ(readFile(dir / "a.LOG"), "kept\r\n");
+}
+
+}  // namespace
+}  // namespace veldris
