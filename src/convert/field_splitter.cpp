@@ -12,22 +12,39 @@ namespace {
 
 constexpr std::string_view blankField = " ";
 
-// Whether the item reader would take the field as more or less than one
-// item: it holds a separator of the intermediate file or the end-of-file
+// Where the opening double quote goes when the item reader would take the
+// field as more or less than one item, or npos when the field is written as
+// it is. It holds a separator of the intermediate file or the end-of-file
 // byte (both only from a quoted line text, apart from the comma), or it
-// starts (after blanks) with a double quote.
-bool needsQuotes(std::string_view field) {
-    std::size_t i = 0;
-    while (i < field.size() && field[i] == ' ') ++i;
-    if (i < field.size() && field[i] == '"') return true;
-    // The four bytes lie below the usual text bytes (digits, letters, "."):
-    // words of those are passed over whole.
+// starts (after blanks) with a double quote: quoted from its first byte.
+// A number read would end at a blank between other bytes, or after its
+// 255th byte, and leave the rest as the next item: quoted behind the
+// leading blanks, which every read passes over, so that a text read gives
+// what it gave unquoted. A double quote or a TAB inside would not come
+// back from a quoted item as a text read takes them, so such a field stays
+// as it is.
+std::size_t quoteAt(std::string_view field) {
+    std::size_t lead = 0;
+    while (lead < field.size() && field[lead] == ' ') ++lead;
+    if (lead < field.size() && field[lead] == '"') return 0;
+    // The bytes looked at lie below the usual text bytes (digits, letters,
+    // "."): words of those are passed over whole.
+    std::size_t i = lead;
     while (i + 8 <= field.size() && !wordbytes::anyBelow(wordbytes::load(field.data() + i), ',' + 1)) i += 8;
+    bool blankSeen = false;
+    bool innerBlank = false;
+    bool quoteOrTab = false;
     for (; i < field.size(); ++i) {
         const char c = field[i];
-        if (c == ',' || c == '\r' || c == '\n' || c == '\x1A') return true;
+        if (c == ',' || c == '\r' || c == '\n' || c == '\x1A') return 0;
+        if (c == '"' || c == '\t') quoteOrTab = true;
+        if (c == ' ')
+            blankSeen = true;
+        else
+            innerBlank = innerBlank || blankSeen;
     }
-    return false;
+    if (!quoteOrTab && (innerBlank || field.size() - lead > maxNumberItem)) return lead;
+    return std::string_view::npos;
 }
 
 // The place of the next ";" from `i` on, or the end of the text.
@@ -50,13 +67,15 @@ void appendJoinedFields(const FieldTable& table, Text& line) {
     for (int k = 1; k <= table.fieldCount; ++k) {
         if (k > 1) *out++ = ',';
         const std::string_view field = table.fields[static_cast<std::size_t>(k)];
-        if (!needsQuotes(field)) {
+        const std::size_t quote = quoteAt(field);
+        if (quote == std::string_view::npos) {
             out = std::copy(field.begin(), field.end(), out);
             continue;
         }
         // A quoted item ends at the next double quote, so the field's own go.
+        out = std::copy_n(field.begin(), quote, out);
         *out++ = '"';
-        out = std::remove_copy(field.begin(), field.end(), out, '"');
+        out = std::remove_copy(field.begin() + static_cast<std::ptrdiff_t>(quote), field.end(), out, '"');
         *out++ = '"';
     }
     line.resize(static_cast<std::size_t>(out - line.data()));

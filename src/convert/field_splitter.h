@@ -31,8 +31,12 @@ void splitLine(std::string_view lineText, FieldTable& table);
 // `line`: the fields 1 to `fieldCount` joined by ",", without the line end.
 // A field that holds a comma, CR, LF or 0x1A, or whose first byte other
 // than a blank is a double quote, is written quoted (a double quote, its text
-// without its own double quotes, a double quote), so that it is read back
-// as exactly one item; every other field is written as it is.
+// without its own double quotes, a double quote); one that a number read
+// would cut short (a blank between other bytes, more than 255 bytes after
+// its leading blanks) is written quoted behind its leading blanks, unless
+// it holds a double quote or a TAB. So a field is read back as exactly one
+// item, as a text (the same text as unquoted) or as a number; every other
+// field is written as it is.
 void appendJoinedFields(const FieldTable& table, Text& line);
 
 // The whole stage: sourceFile as the source file, line text by line text,

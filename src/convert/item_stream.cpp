@@ -17,7 +17,6 @@ constexpr int tab = '\t';
 constexpr int lineFeed = '\n';
 constexpr int carriageReturn = '\r';
 constexpr int quote = '"';
-constexpr std::size_t maxNumberItem = 255;
 
 void skipBlanks(InputFile& f) {
     while (f.peek() == ' ') f.skip();

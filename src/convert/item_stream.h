@@ -14,6 +14,8 @@ namespace veldris {
 // The longest text an item keeps (the longest text there is); the rest of
 // a longer item is consumed and dropped.
 inline constexpr std::size_t maxItemText = static_cast<std::size_t>(maxTextLength);
+// The longest number item; the byte behind it begins the next item.
+inline constexpr std::size_t maxNumberItem = 255;
 
 // One text item: blanks before it skipped; plain up to a comma, CR, 0x1A or
 // the end of the file, TAB and LF dropped; or quoted, up to the next double

@@ -134,6 +134,14 @@ TEST(BadInput, OddDataGivesAWholeLog) {
          "   QQ9,YHI        59001     59009     JO40VH       80\r\n"},
         {"a distance of 12,5", header + contact("12,5") + contact("7"),
          "JO40VH       12\r\n03.02.1996   14:03   QQ9YHI         59001     59009     JO40VH        7\r\n"},
+        // A number is read up to a blank and for at most 255 bytes; the rest
+        // of its field must not become the next contact's first item.
+        {"a distance of 12 34", header + contact("12 34") + contact("7"),
+         "JO40VH       12\r\n03.02.1996   14:03   QQ9YHI         59001     59009     JO40VH        7\r\n"},
+        {"a distance of 300 digits", header + contact(std::string(300, '1')) + contact("7"),
+         "00000\r\n03.02.1996   14:03   QQ9YHI         59001     59009     JO40VH        7\r\n"},
+        {"a report of 5 9", header + replaceAll(contact("80"), ";59;1;", ";5 9;1;") + contact("7"),
+         "   QQ9YHI         5001      59009     JO40VH       80\r\n03.02.1996   14:03   QQ9YHI         59001     59009     JO40VH        7\r\n"},
     };
     for (const Row& row : rows) {
         TempDir dir;

@@ -2,6 +2,7 @@
 // way scripts use it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,20 +16,28 @@ namespace {
 namespace fs = std::filesystem;
 
 // The intermediate file as it must come out of a data file without commas
-// or quotes: semicolons become commas, an empty inner field a blank.
+// or quotes: semicolons become commas, an empty inner field a blank, and a
+// field with a blank between other bytes stands between double quotes.
 std::string expectedIntermediate(const std::string& data) {
     std::string out;
     std::size_t start = 0;
     while (start < data.size()) {
         const std::size_t end = data.find("\r\n", start);
         const std::string line = data.substr(start, end - start);
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] != ';') {
-                out += line[i];
-                continue;
-            }
-            out += ',';
-            if (i + 1 < line.size() && line[i + 1] == ';') out += ' ';
+        for (std::size_t from = 0, k = 0;; ++k) {
+            const std::size_t semicolon = std::min(line.find(';', from), line.size());
+            std::string field = line.substr(from, semicolon - from);
+            const std::size_t first = field.find_first_not_of(' ');
+            const std::size_t last = field.find_last_not_of(' ');
+            if (k > 0) out += ',';
+            if (field.empty() && k > 0 && semicolon < line.size())
+                out += ' ';
+            else if (first != std::string::npos && field.find(' ', first) < last)
+                out += field.substr(0, first) + '"' + field.substr(first) + '"';
+            else
+                out += field;
+            if (semicolon == line.size()) break;
+            from = semicolon + 1;
         }
         out += "\r\n";
         start = end + 2;

@@ -57,6 +57,16 @@ TEST(SplitLine, FieldsAndWrittenLines) {
         {"a;,;\"", {"a", ",", "\""}, "a,\",\",\"\""},
         // An end-of-file byte (from a quoted line text) would end the data.
         {"a;b\x1A" "c", {"a", "b\x1A" "c"}, "a,\"b\x1A" "c\""},
+        // A number read ends at a blank between other bytes: quoted behind
+        // the leading blanks, which every read passes over; blanks only at
+        // the ends stay unquoted.
+        {"a;12 34;c", {"a", "12 34", "c"}, "a,\"12 34\",c"},
+        {"a;  5 9  ;c", {"a", "  5 9  ", "c"}, "a,  \"5 9  \",c"},
+        {"a; 59  ;  ;c", {"a", " 59  ", "  ", "c"}, "a, 59  ,  ,c"},
+        // A text read would lose a double quote or keep a TAB of a quoted
+        // item: such a field stays unquoted.
+        {"Q\"Q /P;b", {"Q\"Q /P", "b"}, "Q\"Q /P,b"},
+        {"x;a\tb c", {"x", "a\tb c"}, "x,a\tb c"},
     };
     for (const Row& r : rows) {
         FieldTable t;
@@ -85,9 +95,28 @@ TEST(SplitLine, SemicolonsAndQuotedBytesAtEveryPlaceOfALongField) {
             splitLine(line, t);
             EXPECT_EQ(joinedLine(t), "x,\"" + field + "\"") << "byte " << int(c);
         }
+        // A blank at either end is written as it is, one between other
+        // bytes is quoted.
         const std::string withBlank = before + " " + after;
         splitLine(withBlank, t);
-        EXPECT_EQ(joinedLine(t), withBlank);
+        const bool atAnEnd = before.empty() || after.empty();
+        EXPECT_EQ(joinedLine(t), atAnEnd ? withBlank : "\"" + withBlank + "\"");
+    }
+}
+
+// A number read takes at most 255 bytes; a longer field is quoted, behind
+// its leading blanks.
+TEST(SplitLine, FieldsLongerThanANumberItemAreQuoted) {
+    for (const std::size_t length : {254u, 255u, 256u, 40000u}) {
+        for (const std::string lead : {"", "  "}) {
+            const std::string field = lead + std::string(length, '7');
+            const std::string line = "a;" + field;
+            FieldTable t;
+            splitLine(line, t);
+            const bool quoted = length > 255;
+            EXPECT_EQ(joinedLine(t), "a," + (quoted ? lead + "\"" + std::string(length, '7') + "\"" : field))
+                << length << " bytes, " << lead.size() << " blanks before";
+        }
     }
 }
 
