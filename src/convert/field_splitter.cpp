@@ -1,6 +1,7 @@
 #include "convert/field_splitter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "control/run_files.h"
 #include "convert/item_stream.h"
@@ -54,7 +55,60 @@ std::size_t nextSemicolon(std::string_view text, std::size_t i) {
     return i;
 }
 
+// The bytes that make a line text other than the usual one: a field that
+// holds one of them may need quotes.
+constexpr bool unusualInLine(char c) {
+    return c == ',' || c == '"' || c == ' ' || c == '\r' || c == '\n' || c == '\x1A';
+}
+
+// The usual line text joined into `out` (room for twice its bytes);
+// nullptr, and `out` untouched beyond that room, when it is not the usual
+// one. The usual line is no longer than a number item, so none of its
+// fields is. Eight bytes go over at a time while none of them could be
+// unusual (they all lie below ",") and no two ";" meet.
+char* joinUsualLine(std::string_view text, char* out) {
+    constexpr unsigned char semicolonToComma = ';' ^ ',';
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    if (n > maxNumberItem) return nullptr;
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            const std::uint64_t w = wordbytes::load(p + i);
+            const std::uint64_t semicolons = wordbytes::equalMask(w, ';');
+            const bool pairInside = (semicolons & (semicolons >> 8)) != 0;
+            const bool pairAtStart = i > 0 && p[i - 1] == ';' && p[i] == ';';
+            if (!wordbytes::anyBelow(w, ',' + 1) && !pairInside && !pairAtStart) {
+                wordbytes::store(out, w ^ (semicolons >> 7) * semicolonToComma);
+                out += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const char c = p[i];
+        if (unusualInLine(c)) return nullptr;
+        const bool semicolon = c == ';';
+        *out = ' ';
+        out += semicolon && i > 0 && p[i - 1] == ';';
+        *out++ = semicolon ? ',' : c;
+        ++i;
+    }
+    return out;
+}
+
 }  // namespace
+
+void appendJoinedLine(std::string_view lineText, FieldTable& table, Text& line) {
+    const std::size_t start = line.size();
+    line.resize(start + 2 * lineText.size());
+    if (char* const end = joinUsualLine(lineText, line.data() + start)) {
+        line.resize(static_cast<std::size_t>(end - line.data()));
+        return;
+    }
+    line.resize(start);
+    splitLine(lineText, table);
+    appendJoinedFields(table, line);
+}
 
 void appendJoinedFields(const FieldTable& table, Text& line) {
     // Written through a pointer into room made first: each field quoted at
@@ -118,10 +172,9 @@ void splitDataFile(Program& p) {
         p.console.printText(".");
         p.readOrStop(sourceFile, [&] { readLineText(p.files.input(fileNumber::source), lineText); });
         if (p.state.endOfFile == 1) break;
-        p.step([&] { splitLine(lineText, table); });
         p.writeOrStop(intermediateFile, [&] {
             written.clear();
-            appendJoinedFields(table, written);
+            appendJoinedLine(lineText, table, written);
             p.files.writeText(fileNumber::intermediate, written);
             p.files.endLine(fileNumber::intermediate);
         });

@@ -39,6 +39,14 @@ void splitLine(std::string_view lineText, FieldTable& table);
 // field is written as it is.
 void appendJoinedFields(const FieldTable& table, Text& line);
 
+// The same line of the intermediate file for `lineText`, appended to
+// `line`: a line text of at most 255 bytes that holds no comma, double
+// quote, blank, CR, LF or 0x1A (the usual one) is joined as it is read, its
+// ";" turned into "," and a blank put between two of them; any other goes
+// through splitLine and appendJoinedFields, with `table` as their field
+// table.
+void appendJoinedLine(std::string_view lineText, FieldTable& table, Text& line);
+
 // The whole stage: sourceFile as the source file, line text by line text,
 // into the intermediate file, with "QRX" and one "." per pass on the
 // console. The intermediate file stays open as file 3, written, for the log

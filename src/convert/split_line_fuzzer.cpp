@@ -1,7 +1,8 @@
 // Fuzz target: splitting arbitrary line texts at their semicolons and
 // writing them as a line of the intermediate file. The fields must account
 // for every semicolon and hold none of their own, and the written line, read
-// back as text items, must give each field as exactly one item.
+// back as text items, must give each field as exactly one item. The
+// stage's own join must write that same line.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -50,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Text joined;
     appendJoinedFields(table, joined);
+    // The stage's way to the same line, which joins the usual line text as it reads it.
+    FieldTable own;
+    Text direct;
+    appendJoinedLine(line, own, direct);
+    if (direct != joined) std::abort();
     joined += "\r\n";
     const int fd = memfd_create("line", 0);
     if (fd < 0) std::abort();

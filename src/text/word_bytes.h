@@ -26,6 +26,17 @@ constexpr bool anyEqual(std::uint64_t w, unsigned char byte) {
     return ((x - ones) & ~x & highBits) != 0;
 }
 
+// The high bit of each byte of `w` that equals `byte`, and no other bit
+// (exact in every byte, unlike anyEqual's borrow).
+constexpr std::uint64_t equalMask(std::uint64_t w, unsigned char byte) {
+    const std::uint64_t x = w ^ (ones * byte);
+    const std::uint64_t low7 = ~highBits;
+    return ~(((x & low7) + low7) | x) & highBits;
+}
+
+// The eight bytes of `w` stored at `p` (any alignment).
+inline void store(char* p, std::uint64_t w) { std::memcpy(p, &w, sizeof w); }
+
 // Whether any byte of `w` has its high bit set (lies at 128 or above).
 constexpr bool anyHigh(std::uint64_t w) { return (w & highBits) != 0; }
 

@@ -21,6 +21,15 @@ Text joinedLine(const FieldTable& t) {
     return line;
 }
 
+// The same line as the stage writes it, behind what `line` already holds.
+Text joinedLine(std::string_view lineText) {
+    FieldTable t;
+    Text line = "held";
+    appendJoinedLine(lineText, t, line);
+    EXPECT_EQ(line.substr(0, 4), "held");
+    return line.substr(4);
+}
+
 std::vector<Text> fieldsOf(const FieldTable& t) {
     return {t.fields.begin() + 1, t.fields.begin() + 1 + t.fieldCount};
 }
@@ -73,6 +82,7 @@ TEST(SplitLine, FieldsAndWrittenLines) {
         splitLine(r.line, t);
         EXPECT_EQ(fieldsOf(t), r.fields) << "line '" << r.line << "'";
         EXPECT_EQ(joinedLine(t), r.written) << "line '" << r.line << "'";
+        EXPECT_EQ(joinedLine(r.line), r.written) << "line '" << r.line << "'";
     }
 }
 
@@ -89,18 +99,30 @@ TEST(SplitLine, SemicolonsAndQuotedBytesAtEveryPlaceOfALongField) {
         splitLine(twoFields, t);
         EXPECT_EQ(fieldsOf(t), (std::vector<Text>{before, after}));
         EXPECT_EQ(joinedLine(t), before + "," + after);
+        EXPECT_EQ(joinedLine(twoFields), before + "," + after);
+        for (const char* empty : {";;", ";;;"}) {
+            const std::string line = before + empty + after;
+            const std::string expected = before + (empty == std::string(";;") ? ", ," : ", , ,") + after;
+            splitLine(line, t);
+            EXPECT_EQ(joinedLine(t), expected);
+            EXPECT_EQ(joinedLine(line), expected);
+        }
         for (const char c : {',', '\r', '\n', '\x1A'}) {
             const std::string field = before + c + after;
             const std::string line = "x;" + field;
             splitLine(line, t);
             EXPECT_EQ(joinedLine(t), "x,\"" + field + "\"") << "byte " << int(c);
+            EXPECT_EQ(joinedLine(line), "x,\"" + field + "\"") << "byte " << int(c);
         }
+        const std::string quoted = "x;" + before + "\"" + after + "\"";
+        EXPECT_EQ(joinedLine(quoted), "x," + before + "\"" + after + "\"");
         // A blank at either end is written as it is, one between other
         // bytes is quoted.
         const std::string withBlank = before + " " + after;
         splitLine(withBlank, t);
         const bool atAnEnd = before.empty() || after.empty();
         EXPECT_EQ(joinedLine(t), atAnEnd ? withBlank : "\"" + withBlank + "\"");
+        EXPECT_EQ(joinedLine(withBlank), joinedLine(t));
     }
 }
 
@@ -114,8 +136,9 @@ TEST(SplitLine, FieldsLongerThanANumberItemAreQuoted) {
             FieldTable t;
             splitLine(line, t);
             const bool quoted = length > 255;
-            EXPECT_EQ(joinedLine(t), "a," + (quoted ? lead + "\"" + std::string(length, '7') + "\"" : field))
-                << length << " bytes, " << lead.size() << " blanks before";
+            const std::string expected = "a," + (quoted ? lead + "\"" + std::string(length, '7') + "\"" : field);
+            EXPECT_EQ(joinedLine(t), expected) << length << " bytes, " << lead.size() << " blanks before";
+            EXPECT_EQ(joinedLine(line), expected) << length << " bytes, " << lead.size() << " blanks before";
         }
     }
 }
@@ -145,6 +168,7 @@ TEST(SplitLine, LinesOfManyFieldsAreHeldWhole) {
         splitLine(line, t);
         EXPECT_EQ(t.fieldCount, count);
         EXPECT_EQ(joinedLine(t), expected) << count << " fields";
+        EXPECT_EQ(joinedLine(line), expected) << count << " fields";
     }
 }
 

@@ -25,5 +25,24 @@ TEST(WordBytes, EachTestFindsItsBytesInEveryPlace) {
     }
 }
 
+// A ";" at one place and a ";" or another byte at a second: the mask marks
+// exactly the places that hold ";", also two side by side.
+TEST(WordBytes, EqualMaskMarksEveryMatchingPlaceAndNoOther) {
+    for (const unsigned char second : {0x3B, 0x00, 0x3A, 0x3C, 0xBB, 0xFF}) {
+        for (std::size_t i = 0; i < 8; ++i) {
+            for (std::size_t j = 0; j < 8; ++j) {
+                std::string eight(8, 'a');
+                eight[i] = ';';
+                if (j != i) eight[j] = static_cast<char>(second);
+                std::string marks(8, '\0');
+                for (std::size_t at = 0; at < 8; ++at)
+                    if (eight[at] == ';') marks[at] = '\x80';
+                EXPECT_EQ(wordbytes::equalMask(wordbytes::load(eight.data()), ';'), wordbytes::load(marks.data()))
+                    << "byte " << int(second) << " at " << j << ", \";\" at " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veldris
