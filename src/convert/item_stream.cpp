@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "text/error.h"
 #include "text/numbers.h"
@@ -106,11 +107,21 @@ static_assert(allBelow(plainStops, aboveAllStops) && allBelow(numberStops, above
               allBelow(lineStops, aboveAllStops));
 
 // How many bytes from the start of `chunk` are none of `stops`; eight
-// bytes at a time while none of them could be one.
+// bytes at a time, the first that could be one found in the word itself.
 std::size_t runLength(std::string_view chunk, const ByteSet& stops) {
+    const char* const p = chunk.data();
     std::size_t i = 0;
-    while (i + 8 <= chunk.size() && !wordbytes::anyBelow(wordbytes::load(chunk.data() + i), aboveAllStops)) i += 8;
-    while (i < chunk.size() && !stops[static_cast<unsigned char>(chunk[i])]) ++i;
+    while (i + 8 <= chunk.size()) {
+        const std::uint64_t candidates = wordbytes::belowMask(wordbytes::load(p + i), aboveAllStops);
+        if (candidates == 0) {
+            i += 8;
+            continue;
+        }
+        const std::size_t at = i + wordbytes::firstMarked(candidates);
+        if (stops[static_cast<unsigned char>(p[at])]) return at;
+        i = at + 1;  // a low byte that is no stop here, such as a blank in a text
+    }
+    while (i < chunk.size() && !stops[static_cast<unsigned char>(p[i])]) ++i;
     return i;
 }
 
@@ -150,8 +161,6 @@ void readPlain(InputFile& f, Text& text) {
     }
 }
 
-}  // namespace
-
 // Where the separator behind an item is a comma, or CR LF, in the buffer
 // already: consumed at once, as the terminator step would; false for any
 // other byte, which the terminator step then takes.
@@ -167,17 +176,26 @@ bool takeCommaOrLineEnd(InputFile& f, std::string_view chunk, std::size_t at) {
     return false;
 }
 
+// Whether an item starts at once with the first byte of `chunk`: no blank
+// to skip, no quote, neither the end of the data nor 0x1A.
+bool startsPlainItem(std::string_view chunk) {
+    if (chunk.empty()) return false;
+    const char c = chunk.front();
+    return c != ' ' && c != quote && c != ctrlZ;
+}
+
+}  // namespace
+
 void readTextItem(InputFile& file, Text& text) {
-    startItem(file);
     // The usual item: plain, in the buffer whole, a comma or CR LF behind it.
-    const std::string_view chunk = file.buffered();
-    if (chunk.front() != quote) {
+    if (const std::string_view chunk = file.buffered(); startsPlainItem(chunk)) {
         const std::size_t i = runLength(chunk, plainStops);
-        if (i < chunk.size() && i <= maxItemText) {
+        if (i < chunk.size() && i <= maxItemText && takeCommaOrLineEnd(file, chunk, i)) {
             text.assign(chunk.data(), i);
-            if (takeCommaOrLineEnd(file, chunk, i)) return;
+            return;
         }
     }
+    startItem(file);
     text.clear();
     if (file.peek() == quote) {
         file.skip();
@@ -195,6 +213,13 @@ Text readTextItem(InputFile& file) {
 }
 
 float readNumberItem(InputFile& file) {
+    // The usual item: in the buffer whole, a comma or CR LF behind it.
+    if (const std::string_view chunk = file.buffered(); startsPlainItem(chunk)) {
+        if (const std::size_t i = runLength(chunk, numberStops); i < chunk.size() && i < maxNumberItem) {
+            const std::string_view digits = chunk.substr(0, i);
+            if (takeCommaOrLineEnd(file, chunk, i)) return textToNumber(digits);
+        }
+    }
     startItem(file);
     if (file.peek() == quote) {
         file.skip();
@@ -202,12 +227,6 @@ float readNumberItem(InputFile& file) {
         readUpToQuote(file, text, maxNumberItem);
         terminatorStep(file);
         return textToNumber(text);
-    }
-    // The usual item: in the buffer whole, a comma or CR LF behind it.
-    const std::string_view chunk = file.buffered();
-    if (const std::size_t i = runLength(chunk, numberStops); i < chunk.size() && i < maxNumberItem) {
-        const std::string_view digits = chunk.substr(0, i);
-        if (takeCommaOrLineEnd(file, chunk, i)) return textToNumber(digits);
     }
     char digits[maxNumberItem];
     std::size_t length = 0;

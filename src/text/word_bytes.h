@@ -2,6 +2,8 @@
 // over long runs of ordinary text bytes eight at a time.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +34,22 @@ constexpr std::uint64_t equalMask(std::uint64_t w, unsigned char byte) {
     const std::uint64_t x = w ^ (ones * byte);
     const std::uint64_t low7 = ~highBits;
     return ~(((x & low7) + low7) | x) & highBits;
+}
+
+// The high bit of each byte of `w` that lies below `limit` (at most 128),
+// and no other bit.
+constexpr std::uint64_t belowMask(std::uint64_t w, unsigned char limit) {
+    const std::uint64_t low7 = ~highBits;
+    return ~(((w & low7) + ones * (0x80u - limit)) | w) & highBits;
+}
+
+// The place (0 to 7, in memory order) of the first byte marked in a mask
+// of high bits that is not 0.
+inline std::size_t firstMarked(std::uint64_t mask) {
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+    else
+        return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
 }
 
 // The eight bytes of `w` stored at `p` (any alignment).

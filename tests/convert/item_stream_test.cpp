@@ -159,9 +159,10 @@ TEST(ItemStream, LineTextsOfAContestDataFile) {
 
 // Items are scanned several bytes at a time: each byte that ends or
 // interrupts an item, at every place of an item up to three words long,
-// behind bytes of every kind that never stop one (high ones included).
+// behind bytes of every kind that never stop one (high ones included, and
+// low ones, a blank and a "+", that a word scan cannot tell from a stop).
 TEST(ItemStream, EveryStopByteAtEveryPlaceOfALongItem) {
-    const std::string plain = "ab\x81\xE1.-/;09\xFFZ";
+    const std::string plain = "ab\x81 \xE1.-/;0+9\xFFZ";
     const auto textOf = [&](std::size_t length) {
         std::string t;
         for (std::size_t i = 0; i < length; ++i) t += plain[i % plain.size()];

@@ -21,12 +21,21 @@ TEST(WordBytes, EachTestFindsItsBytesInEveryPlace) {
             EXPECT_EQ(wordbytes::anyEqual(w, ';'), b == ';');
             EXPECT_EQ(wordbytes::anyEqual(w, 0x7F), b == 0x7F);
             EXPECT_EQ(wordbytes::anyHigh(w), b >= 0x80);
+            for (const unsigned char limit : {0x01, 0x2D, 0x62, 0x80}) {
+                const std::uint64_t below = wordbytes::belowMask(w, limit);
+                EXPECT_EQ(below != 0, b < limit || 'a' < limit) << "limit " << int(limit);
+                if (b < limit && 'a' >= limit) {
+                    EXPECT_EQ(wordbytes::firstMarked(below), at) << "limit " << int(limit);
+                    EXPECT_EQ(below, wordbytes::equalMask(w, static_cast<unsigned char>(b))) << "limit " << int(limit);
+                }
+            }
         }
     }
 }
 
 // A ";" at one place and a ";" or another byte at a second: the mask marks
-// exactly the places that hold ";", also two side by side.
+// exactly the places that hold ";", also two side by side, and the first
+// place marked is the first ";".
 TEST(WordBytes, EqualMaskMarksEveryMatchingPlaceAndNoOther) {
     for (const unsigned char second : {0x3B, 0x00, 0x3A, 0x3C, 0xBB, 0xFF}) {
         for (std::size_t i = 0; i < 8; ++i) {
@@ -37,7 +46,9 @@ TEST(WordBytes, EqualMaskMarksEveryMatchingPlaceAndNoOther) {
                 std::string marks(8, '\0');
                 for (std::size_t at = 0; at < 8; ++at)
                     if (eight[at] == ';') marks[at] = '\x80';
-                EXPECT_EQ(wordbytes::equalMask(wordbytes::load(eight.data()), ';'), wordbytes::load(marks.data()))
+                const std::uint64_t mask = wordbytes::equalMask(wordbytes::load(eight.data()), ';');
+                EXPECT_EQ(mask, wordbytes::load(marks.data())) << "byte " << int(second) << " at " << j << ", \";\" at " << i;
+                EXPECT_EQ(wordbytes::firstMarked(mask), eight.find(';'))
                     << "byte " << int(second) << " at " << j << ", \";\" at " << i;
             }
         }
