@@ -1,6 +1,7 @@
 #include "logwriter/log_text.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "text/numbers.h"
 #include "text/strings.h"
@@ -23,41 +24,75 @@ constexpr int formFeedCode = 12;
 std::string_view firstBytes(std::string_view s, std::size_t n) { return s.substr(0, n); }
 std::string_view lastBytes(std::string_view s, std::size_t n) { return s.substr(s.size() - std::min(n, s.size())); }
 
-// `text` in a text field of `width`: cut or filled with blanks.
-void appendTextField(Text& out, std::size_t width, std::string_view text) {
-    const std::size_t start = out.size();
-    out += firstBytes(text, width);
-    out.resize(start + width, ' ');
-}
+// The pieces of a line written through a pointer into room made first.
+struct LineCursor {
+    char* at;
+
+    void put(std::string_view bytes) {
+        // The usual pieces are a few bytes long: byte by byte beats a call.
+        if (bytes.size() > 8) {
+            at = std::copy(bytes.begin(), bytes.end(), at);
+            return;
+        }
+        char* p = at;  // a local pointer: the bytes written cannot move it
+        for (const char c : bytes) *p++ = c;
+        at = p;
+    }
+    void put(char c) { *at++ = c; }
+    void fill(std::size_t count, char c) { at = std::fill_n(at, count, c); }
+};
+
+// The most bytes that the date, the time and an exchange write.
+constexpr std::size_t dateRoom = 10;
+constexpr std::size_t timeRoom = 5;
+constexpr std::size_t exchangeRoom = 2 * std::tuple_size_v<NumberText> + 3;
 
 // The number's decimal form without its blanks: the sign blank in front
 // is the only blank it can hold.
-void appendDigits(Text& out, float x) {
-    const std::size_t start = out.size();
-    appendNumberText(out, x);
-    if (out[start] == ' ') out.erase(start, 1);
+std::string_view digitsOf(float x, NumberText& buffer) {
+    std::string_view digits = numberText(x, buffer);
+    if (digits.front() == ' ') digits.remove_prefix(1);
+    return digits;
 }
 
-void appendDate(Text& out, std::string_view date) {
-    out += lastBytes(date, 2);
-    out += '.';
-    if (date.size() >= 5) out += date.substr(4, 2);
-    out += '.';
-    out += firstBytes(date, 4);
+void putDate(LineCursor& out, std::string_view date) {
+    out.put(lastBytes(date, 2));
+    out.put('.');
+    if (date.size() >= 5) out.put(date.substr(4, 2));
+    out.put('.');
+    out.put(firstBytes(date, 4));
 }
 
-void appendTime(Text& out, std::string_view time) {
-    out += firstBytes(time, 2);
-    out += ':';
-    out += lastBytes(time, 2);
+void putTime(LineCursor& out, std::string_view time) {
+    out.put(firstBytes(time, 2));
+    out.put(':');
+    out.put(lastBytes(time, 2));
 }
 
-void appendExchange(Text& out, float report, float serial) {
-    appendDigits(out, report);
-    const std::size_t start = out.size();
-    appendDigits(out, serial);
-    const std::size_t length = out.size() - start;
-    if (length < 3) out.insert(start, 3 - length, '0');
+void putExchange(LineCursor& out, float report, float serial) {
+    NumberText reportBuffer;
+    NumberText serialBuffer;
+    out.put(digitsOf(report, reportBuffer));
+    const std::string_view serialDigits = digitsOf(serial, serialBuffer);
+    if (serialDigits.size() < 3) out.fill(3 - serialDigits.size(), '0');
+    out.put(serialDigits);
+}
+
+// `text` in a field of `width`: cut or filled with blanks.
+void putField(LineCursor& out, std::size_t width, std::string_view text) {
+    const std::string_view shown = firstBytes(text, width);
+    out.put(shown);
+    out.fill(width - shown.size(), ' ');
+}
+
+// A piece of at most `room` bytes written by `write` into `text`.
+template <class Write>
+Text written(std::size_t room, Write&& write) {
+    Text text(room, ' ');
+    LineCursor out{text.data()};
+    write(out);
+    text.resize(static_cast<std::size_t>(out.at - text.data()));
+    return text;
 }
 
 }  // namespace
@@ -78,40 +113,42 @@ PageHeader buildPageHeader(const ProgramState& state) {
 }
 
 Text formatDate(std::string_view date) {
-    Text out;
-    appendDate(out, date);
-    return out;
+    return written(dateRoom, [&](LineCursor& out) { putDate(out, date); });
 }
 
 Text formatTime(std::string_view time) {
-    Text out;
-    appendTime(out, time);
-    return out;
+    return written(timeRoom, [&](LineCursor& out) { putTime(out, time); });
 }
 
 Text formatExchange(float report, float serial) {
-    Text out;
-    appendExchange(out, report, serial);
-    return out;
+    return written(exchangeRoom, [&](LineCursor& out) { putExchange(out, report, serial); });
 }
 
 void formatQsoLine(const QsoRecord& qso, Text& line) {
-    line.clear();
-    appendDate(line, qso.date);
-    line += gap3;
-    appendTime(line, qso.time);
-    line += gap3;
-    appendTextField(line, callWidth, qso.call);
-    std::size_t start = line.size();
-    appendExchange(line, qso.reportSent, qso.serialSent);
-    line.resize(start + exchangeWidth, ' ');
-    line += gap3;
-    start = line.size();
-    appendExchange(line, qso.reportReceived, qso.serialReceived);
-    line.resize(start + exchangeWidth, ' ');
-    line += gap3;
-    line += qso.locator;
-    line += gap4;
+    // An exchange in its field: written whole, then cut or filled.
+    const auto putExchangeField = [](LineCursor& out, float report, float serial) {
+        char whole[exchangeRoom];
+        LineCursor exchange{whole};
+        putExchange(exchange, report, serial);
+        putField(out, exchangeWidth, {whole, static_cast<std::size_t>(exchange.at - whole)});
+    };
+    // Everything up to the km field, which goes behind it.
+    const std::size_t room = dateRoom + timeRoom + callWidth + 2 * exchangeWidth + 4 * gap3.size() + gap4.size() +
+                             qso.locator.size();
+    line.resize(room);
+    LineCursor out{line.data()};
+    putDate(out, qso.date);
+    out.put(gap3);
+    putTime(out, qso.time);
+    out.put(gap3);
+    putField(out, callWidth, qso.call);
+    putExchangeField(out, qso.reportSent, qso.serialSent);
+    out.put(gap3);
+    putExchangeField(out, qso.reportReceived, qso.serialReceived);
+    out.put(gap3);
+    out.put(qso.locator);
+    out.put(gap4);
+    line.resize(static_cast<std::size_t>(out.at - line.data()));
     appendNumericField(line, kmWidth, qso.km);
 }
 

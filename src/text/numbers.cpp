@@ -1,5 +1,6 @@
 #include "text/numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -35,8 +36,9 @@ void roundDigits(DecimalExpansion& n, int count) {
     }
 }
 
-void appendExponent(Text& out, int exponent) {
-    out += exponent < 0 ? '-' : '+';
+// "+" or "-" and the exponent's digits, written at `out`; their end.
+char* writeExponent(char* out, int exponent) {
+    *out++ = exponent < 0 ? '-' : '+';
     int magnitude = exponent < 0 ? -exponent : exponent;
     char reversed[8];
     int length = 0;
@@ -44,7 +46,8 @@ void appendExponent(Text& out, int exponent) {
         reversed[length++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    while (length > 0) out += reversed[--length];
+    while (length > 0) *out++ = reversed[--length];
+    return out;
 }
 
 // A whole number below `limit` (at most 10^18): its value, or
@@ -78,26 +81,31 @@ constexpr std::array<std::uint64_t, 19> wholePowersOfTen = [] {
     return p;
 }();
 
-void appendDecimalForm(Text& out, float x, int precision) {
+// The decimal form of `x` with `precision` (at most 15) significant
+// digits, written at `out` (room for NumberText's bytes); its end.
+char* writeDecimalForm(char* out, float x, int precision) {
+    const auto put = [&out](std::string_view bytes) { out = std::copy(bytes.begin(), bytes.end(), out); };
     if (std::isnan(x)) {
-        out += " NAN";
-        return;
+        put(" NAN");
+        return out;
     }
     if (std::isinf(x)) {
-        out += x < 0 ? "-INF" : " INF";
-        return;
+        put(x < 0 ? "-INF" : " INF");
+        return out;
     }
-    out += x < 0 ? '-' : ' ';
+    *out++ = x < 0 ? '-' : ' ';
     if (x == 0) {
-        out += '0';
-        return;
+        *out++ = '0';
+        return out;
     }
     // A whole number of at most `precision` digits is written as it is.
     const std::uint64_t whole = smallWhole(std::fabs(x), wholePowersOfTen[static_cast<std::size_t>(precision)]);
     if (whole != notSmallWhole) {
-        char buffer[20];
-        out += decimalDigits(whole, buffer);
-        return;
+        std::size_t count = 1;
+        while (count < wholePowersOfTen.size() && whole >= wholePowersOfTen[count]) ++count;
+        char* digit = out + count;
+        for (std::uint64_t rest = whole; digit != out; rest /= 10) *--digit = static_cast<char>('0' + rest % 10);
+        return out + count;
     }
     DecimalExpansion n = expandDecimal(std::fabs(x));
     roundDigits(n, precision);
@@ -107,27 +115,33 @@ void appendDecimalForm(Text& out, float x, int precision) {
     const int p = n.exponent;
 
     if (p >= s && p <= precision) {
-        out.append(digits, s);
-        out.append(p - s, '0');
+        out = std::copy_n(digits, s, out);
+        out = std::fill_n(out, p - s, '0');
     } else if (p < s && s - p <= precision) {
         if (p > 0) {
-            out.append(digits, p);
-            out += '.';
-            out.append(digits + p, s - p);
+            out = std::copy_n(digits, p, out);
+            *out++ = '.';
+            out = std::copy_n(digits + p, s - p, out);
         } else {
-            out += '.';
-            out.append(-p, '0');
-            out.append(digits, s);
+            *out++ = '.';
+            out = std::fill_n(out, -p, '0');
+            out = std::copy_n(digits, s, out);
         }
     } else {
-        out += digits[0];
+        *out++ = digits[0];
         if (s > 1) {
-            out += '.';
-            out.append(digits + 1, s - 1);
+            *out++ = '.';
+            out = std::copy_n(digits + 1, s - 1, out);
         }
-        out += 'E';
-        appendExponent(out, p - 1);
+        *out++ = 'E';
+        out = writeExponent(out, p - 1);
     }
+    return out;
+}
+
+void appendDecimalForm(Text& out, float x, int precision) {
+    NumberText buffer;
+    out.append(buffer.data(), static_cast<std::size_t>(writeDecimalForm(buffer.data(), x, precision) - buffer.data()));
 }
 
 std::string_view zero(char* digits, bool roundsUp) {
@@ -271,6 +285,10 @@ std::string_view fieldDigits(float x, char* buffer) {
 }  // namespace
 
 void appendNumberText(Text& out, float x) { appendDecimalForm(out, x, 7); }
+
+std::string_view numberText(float x, NumberText& buffer) {
+    return {buffer.data(), static_cast<std::size_t>(writeDecimalForm(buffer.data(), x, 7) - buffer.data())};
+}
 
 void appendNumericField(Text& out, std::size_t width, float x) {
     char buffer[48];

@@ -18,6 +18,7 @@
 //   a value too small even for the smallest subnormal value gives 0.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -30,6 +31,12 @@ Text numberToText(float x);
 
 // numberToText(x) appended to `out`.
 void appendNumberText(Text& out, float x);
+
+// Room for the decimal form of any number, in either precision.
+using NumberText = std::array<char, 32>;
+
+// numberToText(x) written into `buffer`, as a view of it.
+std::string_view numberText(float x, NumberText& buffer);
 
 // Decimal form with 15 significant digits and one blank behind: " 5 ".
 Text consoleNumberText(float x);

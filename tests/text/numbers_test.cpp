@@ -335,6 +335,16 @@ TEST(AppendedForms, FollowWhatIsAlreadyThere) {
     }
 }
 
+// The form written into a buffer, among them the longest there are.
+TEST(AppendedForms, NumberTextInABufferIsTheDecimalForm) {
+    const float values[] = {0.0f, 35.0f, -3.5f, 1e20f, -1.1754942e-38f, -largest, -1.4e-45f, -0.00012345678f,
+                            notANumber, -infinity};
+    for (const float x : values) {
+        NumberText buffer;
+        EXPECT_EQ(numberText(x, buffer), numberToText(x)) << x;
+    }
+}
+
 TEST(FormatNumericField, Errors) {
     const struct {
         std::string format;
