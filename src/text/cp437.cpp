@@ -22,8 +22,16 @@ void appendDisplayUtf8(std::string& out, std::string_view text) {
     // Runs of plain ASCII are copied whole (found eight bytes at a time);
     // other bytes come from the table.
     const char* const data = text.data();
-    std::size_t run = 0;
     std::size_t i = 0;
+    while (i + 8 <= text.size() && allPlainAscii(wordbytes::load(data + i))) i += 8;
+    // A text of at least a word that is plain up to here: its last word,
+    // which overlaps the part already looked at, covers the rest.
+    if (i == text.size() || (text.size() >= 8 && i + 8 > text.size() &&
+                             allPlainAscii(wordbytes::load(data + text.size() - 8)))) {
+        out.append(text);
+        return;
+    }
+    std::size_t run = 0;
     while (i < text.size()) {
         if (text.size() - i >= 8 && allPlainAscii(wordbytes::load(data + i))) {
             i += 8;

@@ -48,16 +48,20 @@ TEST(Cp437, DisplayFormShowsEveryByteAsItsGlyphAndByteZeroAsABlank) {
         cp437::appendDisplayUtf8(out, row.text);
         EXPECT_EQ(out, "prefix " + row.expected) << row.name;
     }
-    // Every byte at every place of a plain text longer than two words.
+    // Every byte at every place of plain texts shorter than a word, one
+    // word long, and longer than one or two words.
     for (int b = 0; b < 256; ++b) {
         const Text one(1, static_cast<char>(b));
         const std::string glyph = b == 0 ? " " : cp437::toUtf8(one);
-        for (std::size_t at = 0; at < 17; ++at) {
-            Text text(17, 'a');
-            text[at] = static_cast<char>(b);
-            std::string out;
-            cp437::appendDisplayUtf8(out, text);
-            EXPECT_EQ(out, std::string(at, 'a') + glyph + std::string(16 - at, 'a')) << "byte " << b << " at " << at;
+        for (const std::size_t length : {1, 7, 8, 9, 17}) {
+            for (std::size_t at = 0; at < length; ++at) {
+                Text text(length, 'a');
+                text[at] = static_cast<char>(b);
+                std::string out;
+                cp437::appendDisplayUtf8(out, text);
+                EXPECT_EQ(out, std::string(at, 'a') + glyph + std::string(length - 1 - at, 'a'))
+                    << "byte " << b << " at " << at << " of " << length;
+            }
         }
     }
 }
