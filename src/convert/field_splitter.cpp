@@ -180,7 +180,9 @@ void splitDataFile(Program& p) {
         });
     }
     p.console.newLine();
-    // The intermediate file is complete on the disk at the end of the stage.
+    // Every line of the intermediate file goes to the host at the end of the
+    // stage, so that a failed write shows here, naming that file. It is not
+    // synced to the disk: stage 2 reads it back through this same descriptor.
     p.writeOrStop(intermediateFile, [&] { p.files.flush(fileNumber::intermediate); });
     // A data file rewritten while it was read gives no log of half of it.
     p.readOrStop(sourceFile, [&] { p.files.checkSizeUnchanged(fileNumber::source); });
