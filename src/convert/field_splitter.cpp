@@ -154,6 +154,24 @@ void splitLine(std::string_view lineText, FieldTable& table) {
         if (fields[k].empty()) fields[k] = blankField;
 }
 
+namespace {
+
+// A line text whose end was not kept, or that took the rest of the file
+// for want of a closing quote, would shift or drop every contact behind it:
+// no log is made of such a file.
+[[noreturn]] void stopAtDamagedLine(Program& p, LineText how) {
+    p.console.newLine();
+    Text message = Text("Formatfehler: Datei "_cp) + Text(p.state.names.sourceFile);
+    if (how == LineText::tooLong) {
+        message += Text(" hat eine Zeile mit mehr als "_cp) + std::to_string(maxTextLength) + Text(" Zeichen!"_cp);
+    } else {
+        message += Text(" hat ein Anführungszeichen ohne Gegenstück!"_cp);
+    }
+    p.stopWithMessage(message);
+}
+
+}  // namespace
+
 void splitDataFile(Program& p) {
     const Text& sourceFile = p.state.names.sourceFile;
     Text lineText;
@@ -170,8 +188,10 @@ void splitDataFile(Program& p) {
     p.console.printText("QRX");
     for (;;) {
         p.console.printText(".");
-        p.readOrStop(sourceFile, [&] { readLineText(p.files.input(fileNumber::source), lineText); });
+        LineText read = LineText::whole;
+        p.readOrStop(sourceFile, [&] { read = readLineText(p.files.input(fileNumber::source), lineText); });
         if (p.state.endOfFile == 1) break;
+        if (read != LineText::whole) stopAtDamagedLine(p, read);
         p.writeOrStop(intermediateFile, [&] {
             written.clear();
             appendJoinedLine(lineText, table, written);

@@ -55,9 +55,9 @@ void terminatorStep(InputFile& f) {
 // Adds bytes to a text item; past the longest text they are dropped. An
 // overlong item is still consumed whole, so the next read starts behind it
 // and memory stays bounded.
-void append(Text& text, std::string_view bytes) {
-    if (text.size() >= maxItemText) return;
-    text.append(bytes.substr(0, maxItemText - text.size()));
+void append(Text& text, std::string_view bytes, std::size_t limit = maxItemText) {
+    if (text.size() >= limit) return;
+    text.append(bytes.substr(0, limit - text.size()));
 }
 
 // After a quoted line text: blanks, TABs and quotes are passed over, then
@@ -127,17 +127,16 @@ std::size_t runLength(std::string_view chunk, const ByteSet& stops) {
 
 // The text up to the next double quote, appended to `text` up to `limit`
 // bytes; the read position is left at that quote, or at the end of the file
-// when none comes.
-void readUpToQuote(InputFile& f, Text& text, std::size_t limit) {
+// when none comes (then false).
+bool readUpToQuote(InputFile& f, Text& text, std::size_t limit) {
     for (;;) {
         const std::string_view chunk = f.buffered();
-        if (chunk.empty()) return;  // no closing quote: the item ends with the file
+        if (chunk.empty()) return false;  // no closing quote: the item ends with the file
         const std::size_t end = chunk.find('"');
-        const std::string_view part = chunk.substr(0, end);
-        if (text.size() < limit) text.append(part.substr(0, limit - text.size()));
+        append(text, chunk.substr(0, end), limit);
         if (end != std::string_view::npos) {
             f.consume(end);
-            return;
+            return true;
         }
         f.consume(chunk.size());
     }
@@ -253,29 +252,41 @@ float readNumberItem(InputFile& file) {
     return textToNumber({digits, length});
 }
 
-void readLineText(InputFile& file, Text& text) {
+LineText readLineText(InputFile& file, Text& text) {
+    // One byte more than a text keeps tells a line that is too long.
+    constexpr std::size_t limit = maxItemText + 1;
+    const auto kept = [&text] {
+        if (text.size() <= maxItemText) return LineText::whole;
+        text.resize(maxItemText);
+        return LineText::tooLong;
+    };
     startItem(file);
     text.clear();
     if (file.peek() == quote) {
         file.skip();
-        readUpToQuote(file, text, maxItemText);
+        const bool closed = readUpToQuote(file, text, limit);
+        if (!closed) {
+            kept();
+            return LineText::unclosedQuote;
+        }
         lineTerminatorStep(file);
-        return;
+        return kept();
     }
     for (;;) {
         const std::string_view chunk = file.buffered();
-        if (chunk.empty()) return;
+        if (chunk.empty()) break;
         const std::size_t i = runLength(chunk, lineStops);
-        append(text, chunk.substr(0, i));
+        append(text, chunk.substr(0, i), limit);
         file.consume(i);
         if (i == chunk.size()) continue;
         const int c = static_cast<unsigned char>(chunk[i]);
-        if (c == ctrlZ) return;  // it stays for the next read
+        if (c == ctrlZ) break;  // it stays for the next read
         file.skip();
         if (c == tab) continue;
         if (c == carriageReturn && file.peek() == lineFeed) file.skip();
-        return;
+        break;
     }
+    return kept();
 }
 
 Text readLineText(InputFile& file) {

@@ -34,8 +34,12 @@ float readNumberItem(InputFile& file);
 // a comma is text: blanks before it skipped; plain up to a line end (CR LF,
 // a lone CR or a lone LF), a 0x1A or the end of the file, TAB dropped; or
 // quoted, up to the next double quote, taken unchanged. Raises 62 as a text
-// item does. The first form reuses `text` as readTextItem does.
-void readLineText(InputFile& file, Text& text);
+// item does. The first form reuses `text` as readTextItem does and tells
+// whether the line text can be trusted: one longer than the longest text
+// (its end is not kept), or a quoted one whose closing quote never comes
+// (it took the whole rest of the file), cannot.
+enum class LineText { whole, tooLong, unclosedQuote };
+LineText readLineText(InputFile& file, Text& text);
 Text readLineText(InputFile& file);
 
 }  // namespace veldris

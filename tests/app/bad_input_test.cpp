@@ -111,7 +111,6 @@ TEST(BadInput, OddDataGivesAWholeLog) {
     std::mt19937 random(1996);
     std::string binary(20000, '\0');
     for (char& c : binary) c = static_cast<char>(random());
-    std::string longLine(100000, 'x');
     std::string manyFields = "19960203";
     for (int i = 0; i < 499; ++i) manyFields.append(";").append(std::to_string(i));
 
@@ -123,7 +122,6 @@ TEST(BadInput, OddDataGivesAWholeLog) {
     const std::vector<Row> rows = {
         {"a binary file", binary, ""},
         {"an empty file", "", "                                                        gesamt:       0 km\r\n"},
-        {"a line of 100 000 bytes", header + longLine + "\r\n" + contact("80"), ""},
         {"a line of 500 fields", header + manyFields + "\r\n" + contact("80"), ""},
         {"a distance of 1E99999", header + contact("1E99999"), "%340282346638528860000000000000000000000\r\n"},
         {"a distance of &HFFFFFFFF", header + contact("&HFFFFFFFF"), "JO40VH        0\r\n"},
@@ -180,6 +178,39 @@ TEST(BadInput, LineEndsOfEveryKindCommasAndAnEndByteGiveTheSampleLog) {
         const PipedRun r = runPiped(dir.path(), "OB.DAT", "X.LOG");
         EXPECT_EQ(r.status, 0) << row.name;
         EXPECT_EQ(readFile(dir / "X.LOG"), expected) << row.name;
+    }
+}
+
+TEST(BadInput, ALineWhoseFieldsCannotBeTrustedStopsAndWritesNoLog) {
+    const std::string tooLong = " hat eine Zeile mit mehr als 32750 Zeichen!\n";
+    const std::string unclosed = " hat ein Anführungszeichen ohne Gegenstück!\n";
+    struct Row {
+        std::string name;
+        std::string data;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"a line of 100 000 bytes", header + std::string(100000, 'x') + "\r\n" + contact("80"), tooLong},
+        // Cut at the longest text, its later fields would be lost and every
+        // contact behind it shifted.
+        {"a remark of 40 000 bytes before the distance",
+         header + replaceAll(contact("80"), ";SSB;", std::string(";").append(40000, 'r').append(";")) + contact("7"), tooLong},
+        {"a quoted line of 40 000 bytes", header + "\"" + std::string(40000, 'q') + "\"\r\n" + contact("80"),
+         tooLong},
+        // A stray double quote at the start of a line would take every
+        // contact behind it as one line text.
+        {"a stray double quote", header + "\"" + contact("80") + contact("7"), unclosed},
+    };
+    for (const Row& row : rows) {
+        TempDir dir;
+        writeFile(dir / "OB.DAT", row.data);
+        writeFile(dir / "X.LOG", "earlier log\r\n");
+        const PipedRun r = runPiped(dir.path(), "OB.DAT", "X.LOG");
+        EXPECT_EQ(r.status, 1) << row.name;
+        EXPECT_NE(r.transcript.find("\nFormatfehler: Datei OB.DAT" + row.message), std::string::npos)
+            << row.name << "\n" << r.transcript.substr(0, 2000);
+        EXPECT_EQ(r.transcript.find("Ende VELDRIS"), std::string::npos) << row.name;
+        EXPECT_EQ(readFile(dir / "X.LOG"), "earlier log\r\n") << row.name;
     }
 }
 

@@ -75,6 +75,40 @@ void runCase(const StreamCase& c) {
     }
 }
 
+TEST(ItemStream, ALineTextTellsWhetherItsFieldsCanBeTrusted) {
+    const struct {
+        const char* name;
+        std::string content;
+        veldris::LineText result;
+        std::size_t kept;
+    } cases[] = {
+        {"the longest line text", repeated('x', maxItemText) + "\r\nn", veldris::LineText::whole, maxItemText},
+        {"one byte longer", repeated('x', maxItemText + 1) + "\r\nn", veldris::LineText::tooLong, maxItemText},
+        {"TABs do not count", repeated('\t', 9) + repeated('x', maxItemText) + "\nn", veldris::LineText::whole,
+         maxItemText},
+        {"a quoted line of the longest text", std::string("\"").append(repeated('q', maxItemText)).append("\"\nn"),
+         veldris::LineText::whole, maxItemText},
+        {"a quoted line one byte longer",
+         std::string("\"").append(repeated('q', maxItemText + 1)).append("\"\nn"), veldris::LineText::tooLong,
+         maxItemText},
+        {"a quote that is never closed", "\"a;b\r\nc;d\r\n", veldris::LineText::unclosedQuote, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeFile(dir / "items", c.content);
+        FileTable files(dir.path().string());
+        files.openInput(1, "items");
+        Text text;
+        EXPECT_EQ(readLineText(files.input(1), text), c.result);
+        EXPECT_EQ(text.size(), c.kept);
+        // A whole line leaves the read position at the next line.
+        if (c.result == veldris::LineText::whole) {
+            EXPECT_EQ(readLineText(files.input(1)), "n");
+        }
+    }
+}
+
 TEST(ItemStream, ReadsItemsAsTheFileHoldsThem) {
     const std::vector<StreamCase> cases = {
         {"fields of a line, then the next line", "a,b,c\r\nd\r\n", {T("a"), T("b"), T("c"), T("d"), endT}},
