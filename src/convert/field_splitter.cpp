@@ -159,15 +159,15 @@ namespace {
 // A line text whose end was not kept, or that took the rest of the file
 // for want of a closing quote, would shift or drop every contact behind it:
 // no log is made of such a file.
+Text whatIsWrong(LineText how) {
+    if (how == LineText::tooLong)
+        return Text(" hat eine Zeile mit mehr als "_cp) + std::to_string(maxTextLength) + Text(" Zeichen!"_cp);
+    return Text(" hat ein Anführungszeichen ohne Gegenstück!"_cp);
+}
+
 [[noreturn]] void stopAtDamagedLine(Program& p, LineText how) {
     p.console.newLine();
-    Text message = Text("Formatfehler: Datei "_cp) + Text(p.state.names.sourceFile);
-    if (how == LineText::tooLong) {
-        message += Text(" hat eine Zeile mit mehr als "_cp) + std::to_string(maxTextLength) + Text(" Zeichen!"_cp);
-    } else {
-        message += Text(" hat ein Anführungszeichen ohne Gegenstück!"_cp);
-    }
-    p.stopWithMessage(message);
+    p.stopWithMessage(Text("Formatfehler: Datei "_cp) + Text(p.state.names.sourceFile) + whatIsWrong(how));
 }
 
 }  // namespace
