@@ -1,6 +1,8 @@
 // Fuzz target: the whole conversion, from arbitrary contest data file bytes
 // to the club log, on a screen model. The first byte chooses the log
-// options. Both stages must finish, and the log must be whole CR LF lines.
+// options. Both stages must finish, and the log must be whole CR LF lines,
+// unless a line of the data cannot be trusted: then the run stops with its
+// message and no log is there.
 #include <unistd.h>
 
 #include <cstdint>
@@ -49,11 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.state.settings.qsosPerPage = static_cast<float>(5 + data[0] % 56);
     p.state.settings.formFeed = data[0] & 0x40 ? 1 : 0;
     p.state.settings.leftMargin = data[0] >> 5;
+    std::filesystem::remove(dir / "OUT.LOG");
     try {
         splitDataFile(p);
         writeClubLog(p);
-    } catch (const ProgramStop&) {
-        std::abort();  // nothing in the data may stop the conversion
+    } catch (const ProgramStop& stop) {
+        // Only a damaged line may stop the conversion, and it leaves no log.
+        files.closeAll();
+        if (stop.exitStatus != exitStatus::errorStop) std::abort();
+        if (screen.dump().find("Formatfehler: Datei IN.DAT hat ") == std::string::npos) std::abort();
+        if (std::filesystem::exists(dir / "OUT.LOG")) std::abort();
+        return 0;
     }
     files.closeAll();
     std::ifstream in(dir / "OUT.LOG", std::ios::binary);
