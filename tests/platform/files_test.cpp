@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "support/input_bytes.h"
 #include "support/test_support.h"
 #include "text/error.h"
 
@@ -17,18 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using veldris::testing::errorOf;
 using veldris::testing::readFile;
+using veldris::testing::rest;
 using veldris::testing::TempDir;
 using veldris::testing::writeFile;
-
-// The bytes of an open input file from its read position on.
-std::string rest(InputFile& file) {
-    std::string bytes;
-    for (std::string_view chunk = file.buffered(); !chunk.empty(); chunk = file.buffered()) {
-        bytes += chunk;
-        file.consume(chunk.size());
-    }
-    return bytes;
-}
 
 TEST(FileTable, WritesBytesUnchangedInBlocksOfWholeLines) {
     TempDir dir;

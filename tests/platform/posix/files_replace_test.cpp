@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "support/input_bytes.h"
 #include "support/test_support.h"
 #include "text/error.h"
 
@@ -27,17 +28,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using veldris::testing::errorOf;
 using veldris::testing::readFile;
+using veldris::testing::rest;
 using veldris::testing::TempDir;
 using veldris::testing::writeFile;
-
-std::string rest(InputFile& file) {
-    std::string bytes;
-    for (std::string_view chunk = file.buffered(); !chunk.empty(); chunk = file.buffered()) {
-        bytes += chunk;
-        file.consume(chunk.size());
-    }
-    return bytes;
-}
 
 // The entries of a directory whose names start with `prefix`.
 int entriesStartingWith(const fs::path& dir, const std::string& prefix) {
