@@ -33,10 +33,15 @@ void startItem(InputFile& f) {
 
 // After an item that ended at a comma, CR, blank, closing quote or its
 // 255th byte: blanks, TABs, LFs and quotes are passed over, then one comma
-// or one CR (with the LF behind it) ends the separator.
-void terminatorStep(InputFile& f) {
+// or one CR (with the LF behind it) ends the separator. After a quoted line
+// text of a contest data file (`lfEndsLine`) a lone LF is a line end too.
+void terminatorStep(InputFile& f, bool lfEndsLine = false) {
     for (;;) {
         const int c = f.peek();
+        if (c == lineFeed && lfEndsLine) {
+            f.skip();
+            return;
+        }
         if (c == ' ' || c == tab || c == lineFeed || c == quote) {
             f.skip();
         } else if (c == ',') {
@@ -58,26 +63,6 @@ void terminatorStep(InputFile& f) {
 void append(Text& text, std::string_view bytes, std::size_t limit = maxItemText) {
     if (text.size() >= limit) return;
     text.append(bytes.substr(0, limit - text.size()));
-}
-
-// After a quoted line text: blanks, TABs and quotes are passed over, then
-// one comma or one line end (CR LF, a lone CR or a lone LF) ends it.
-void lineTerminatorStep(InputFile& f) {
-    for (;;) {
-        const int c = f.peek();
-        if (c == ' ' || c == tab || c == quote) {
-            f.skip();
-        } else if (c == ',' || c == lineFeed) {
-            f.skip();
-            return;
-        } else if (c == carriageReturn) {
-            f.skip();
-            if (f.peek() == lineFeed) f.skip();
-            return;
-        } else {
-            return;
-        }
-    }
 }
 
 // The bytes that end or interrupt a run of item text, one table each: a
@@ -269,7 +254,7 @@ LineText readLineText(InputFile& file, Text& text) {
             kept();
             return LineText::unclosedQuote;
         }
-        lineTerminatorStep(file);
+        terminatorStep(file, true);  // from the closing quote on
         return kept();
     }
     for (;;) {
