@@ -7,7 +7,11 @@
 # - `cat` of the data file, tmp.$$$ and the log into /dev/null, median of 5;
 # - the write calls of the piped run (strace -c, when strace is there) and
 #   its peak memory (maximum resident set);
-# - the conversion through the console model alone (conversion_bench).
+# - the conversion through the console model alone (conversion_bench);
+# - the same file work with no conversion (file_floor): the data file read,
+#   tmp.$$$ written afresh and read back, the log written through to the
+#   disk and renamed into place, the transcript written; its ratio is the
+#   part of the program's ratio that the files alone take.
 #
 #     sh bench/conversion_bench.sh [build directory]     (default build-bench)
 #
@@ -21,7 +25,7 @@ root=$(pwd)
 build=${1:-build-bench}
 [ -f "$build/CMakeCache.txt" ] || gen="-G Ninja"
 cmake -S . -B "$build" ${gen:-} -DCMAKE_BUILD_TYPE=Release -DVELDRIS_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target make_contest conversion_bench pty_run veldris >/dev/null
+cmake --build "$build" -j "$(nproc)" --target make_contest conversion_bench pty_run file_floor veldris >/dev/null
 build=$(cd "$build" && pwd)
 veldris=$build/veldris
 
@@ -42,6 +46,7 @@ ms() { echo "$1" | awk '{ printf "%.1f ms", $1 * 1000 }'; }
 piped() { printf "$keys" | "$veldris" OB960204.DAT 04029603.LOG >run.txt; }
 under_wine() { printf "$keys" | sh "$root/tools/wine-run.sh" "$VELDRIS_WINDOWS_EXE" OB960204.DAT WINE.LOG >wine.txt; }
 in_pty() { "$build/bench/pty_run" 25 80 "$keys" "$veldris" OB960204.DAT PTY.LOG; }
+file_work() { "$build/bench/file_floor" OB960204.DAT $sizes >floor.txt; }
 cat_files() { cat OB960204.DAT 'tmp.$$$' 04029603.LOG >/dev/null; }
 peak_kb() { printf "$keys" | /usr/bin/time -f %M "$veldris" OB960204.DAT 04029603.LOG 2>&1 >/dev/null | tail -n 1; }
 write_calls() {
@@ -70,6 +75,9 @@ for contacts in 1000 20000 200000; do
         in_pty 2>/dev/null
         cmp -s PTY.LOG 04029603.LOG || { echo "the log written in the terminal differs" >&2; exit 1; }
         pty_200000=$(median in_pty)
+        sizes="$(wc -c <'tmp.$$$') FLOOR.LOG $(wc -c <04029603.LOG) $(wc -c <run.txt)"
+        file_work  # the log it replaces, as the program's
+        floor_200000=$(median file_work)
         if command -v strace >/dev/null; then writes=$(write_calls); else writes="(no strace)"; fi
         model=$("$build/bench/conversion_bench" OB960204.DAT "$dir" 5)
         cmp -s BENCH.LOG 04029603.LOG || { echo "the console model's log differs" >&2; exit 1; }
@@ -80,6 +88,7 @@ done
 echo "| 200 000 contacts | figure | cat ratio |"
 echo "|---|---|---|"
 echo "| cat of data file, tmp.\$\$\$ and log ($((bytes_200000 / 1000000)) MB) | $(ms "$cat_200000") | 1.0 |"
+echo "| the file work alone (file_floor) | $(ms "$floor_200000") | $(ratio "$floor_200000" "$cat_200000") |"
 echo "| piped keys, transcript to a file | $(ms "$piped_200000") | $(ratio "$piped_200000" "$cat_200000") |"
 echo "| 80x25 pseudo-terminal | $(ms "$pty_200000") | $(ratio "$pty_200000" "$cat_200000") (piped x $(ratio "$pty_200000" "$piped_200000")) |"
 echo "| write calls, piped | $writes | |"
