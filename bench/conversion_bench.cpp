@@ -14,7 +14,7 @@
 #include <string>
 
 #include "convert/field_splitter.h"
-#include "logwriter/page_writer.h"
+#include "app/write_outputs.h"
 #include "platform/console/key_source.h"
 #include "platform/console/screen_model.h"
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         Program p(console, files);
         p.state.names.sourceFile = source;
         p.state.names.targetFile = "BENCH.LOG";
-        p.state.settings = {3, "432 MHz", 35, 0, 0};
+        p.state.settings = {3, "432 MHz", 35, false, 0};
         try {
             const auto t0 = Clock::now();
             splitDataFile(p);

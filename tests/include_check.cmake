@@ -12,7 +12,7 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
-set(layers text platform control convert logwriter app)
+set(layers text platform control convert records logwriter app)
 set(os_header_regex
     "^(unistd|termios|poll|signal|dirent|fcntl|pwd|grp|dlfcn|pthread|spawn|windows|io|conio|direct)\\.h$|^(sys|netinet|arpa)/")
 

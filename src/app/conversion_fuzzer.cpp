@@ -14,7 +14,8 @@
 
 #include "control/program.h"
 #include "convert/field_splitter.h"
-#include "logwriter/page_writer.h"
+#include "app/write_outputs.h"
+#include "records/band.h"
 #include "platform/console/key_source.h"
 #include "platform/console/screen_model.h"
 
@@ -47,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.state.names.sourceFile = "IN.DAT";
     p.state.names.targetFile = "OUT.LOG";
     p.state.settings.scoringGroup = 1 + data[0] % 20;
-    p.state.settings.bandText = "144 MHz";
+    p.state.settings.bandText = bandTextFor(p.state.settings.scoringGroup);
     p.state.settings.qsosPerPage = static_cast<float>(5 + data[0] % 56);
-    p.state.settings.formFeed = data[0] & 0x40 ? 1 : 0;
+    p.state.settings.formFeed = (data[0] & 0x40) != 0;
     p.state.settings.leftMargin = data[0] >> 5;
     std::filesystem::remove(dir / "OUT.LOG");
     try {

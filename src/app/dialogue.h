@@ -22,7 +22,4 @@ void selectFiles(Program& p);
 // Asks the scoring group, contacts per page, form feed and left margin.
 void askLogOptions(Program& p);
 
-// The band printed in the page header for a scoring group.
-Text bandTextFor(float scoringGroup);
-
 }  // namespace veldris

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/dialogue.h"
+#include "records/band.h"
 #include "text/numbers.h"
 
 namespace veldris {
@@ -21,11 +22,6 @@ const std::array<std::string_view, 9> bandTable = {
     "  G: 1,3 GHz -> 05/06    N:  76 GHz -> 19/20   "_cp,
 };
 
-const std::array<std::string_view, 10> bandTexts = {
-    "144 MHz", "432 MHz", "1296 MHz", "2.3 GHz", "3.4 GHz",
-    "5.7 GHz", "10 GHz",  "24 GHz",   "47 GHz",  "76 GHz",
-};
-
 bool isDigitKey(const Text& key) { return key.size() == 1 && key[0] >= '0' && key[0] <= '9'; }
 
 // Reads keys until one is accepted; Escape goes to the end of run.
@@ -39,12 +35,6 @@ Text acceptedKey(Program& p, Accepts accepts) {
 }
 
 }  // namespace
-
-Text bandTextFor(float scoringGroup) {
-    for (int group = 1; group <= 20; ++group)
-        if (scoringGroup == static_cast<float>(group)) return Text(bandTexts[(group - 1) / 2]);
-    return "50 MHz";
-}
 
 void askLogOptions(Program& p) {
     Console& console = p.console;
@@ -79,7 +69,7 @@ void askLogOptions(Program& p) {
     const Text formFeedKey = acceptedKey(p, [](const Text& key) {
         return key == "J" || key == "j" || key == "N" || key == "n" || key == enterKey;
     });
-    s.formFeed = (formFeedKey == "J" || formFeedKey == "j") ? 1 : 0;
+    s.formFeed = formFeedKey == "J" || formFeedKey == "j";
     console.printText(formFeedKey == enterKey ? Text("N") : formFeedKey);
     console.newLine();
     console.newLine();

@@ -3,7 +3,7 @@
 #include "app/command_line.h"
 #include "app/dialogue.h"
 #include "convert/field_splitter.h"
-#include "logwriter/page_writer.h"
+#include "app/write_outputs.h"
 #include "text/dos_names.h"
 #include "text/strings.h"
 

@@ -23,41 +23,8 @@ struct ConversionSettings {
     float scoringGroup = 0;
     Text bandText;
     float qsosPerPage = 35;
-    float formFeed = 0;  // 1: a form-feed line ends every page and the total
+    bool formFeed = false;  // a form-feed line ends every page and the total
     int leftMargin = 0;  // blanks in front of header, contact and total lines
-};
-
-// What the page headers repeat from the two header records.
-struct LogHeader {
-    Text headerNote;
-    Text ownCall;
-    Text ownLocator;
-};
-
-// One contact record: 15 items, read in this order with these kinds.
-struct QsoRecord {
-    Text date;  // yyyymmdd
-    Text time;  // hhmm, UTC
-    Text call;
-    float reportSent = 0;
-    float serialSent = 0;
-    float reportReceived = 0;
-    float serialReceived = 0;
-    Text item8;
-    Text locator;
-    float km = 0;
-    float item11 = 0;
-    Text item12;
-    Text item13;
-    Text item14;
-    Text item15;
-};
-
-// The page writer's counters.
-struct PageState {
-    float pageNumber = 1;
-    float linesOnPage = 0;
-    float totalKm = 0;
 };
 
 // Why the names from the command line cannot be used; found by the parse,
@@ -73,9 +40,6 @@ struct ProgramState {
     CommandLineFault commandLineFault = CommandLineFault::None;
     FileNames names;
     ConversionSettings settings;
-    LogHeader header;
-    QsoRecord qso;
-    PageState page;
     int endOfFile = 0;  // set to 1 by the error trap at the end of an input file
 };
 

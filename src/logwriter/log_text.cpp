@@ -97,13 +97,12 @@ Text written(std::size_t room, Write&& write) {
 
 }  // namespace
 
-PageHeader buildPageHeader(const ProgramState& state) {
-    const LogHeader& h = state.header;
+PageHeader buildPageHeader(const LogHeader& h, const ConversionSettings& settings, float pageNumber) {
     PageHeader lines;
     lines[0] = Text("Rufzeichen: ") + formatTextField(callField, h.ownCall) + "         Locator: " + h.ownLocator +
-               "   Wertungsgruppe: " + numberToText(state.settings.scoringGroup);
-    lines[1] = Text(54, ' ') + "QRG: " + state.settings.bandText;
-    lines[2] = Text("Seite     :") + formatTextField(pageField, numberToText(state.page.pageNumber)) +
+               "   Wertungsgruppe: " + numberToText(settings.scoringGroup);
+    lines[1] = Text(54, ' ') + "QRG: " + settings.bandText;
+    lines[2] = Text("Seite     :") + formatTextField(pageField, numberToText(pageNumber)) +
                Text(19, ' ') + h.headerNote;
     lines[3] = Text(72, ' ');
     lines[4] = "           |  Zeit |              | RST u. QSO Nummer |         | Punkte";
@@ -153,7 +152,7 @@ void formatQsoLine(const QsoRecord& qso, Text& line) {
 }
 
 Text pageSeparatorLine(const ConversionSettings& settings) {
-    return settings.formFeed == 1 ? formFeedLine() : Text(" ");
+    return settings.formFeed ? formFeedLine() : Text(" ");
 }
 
 Text formFeedLine() { return charText(formFeedCode); }

@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "control/state.h"
+#include "records/contest_records.h"
 
 namespace veldris {
 
 using PageHeader = std::array<Text, 7>;
 
-// The seven header lines of the page `state.page.pageNumber`, without margin.
-PageHeader buildPageHeader(const ProgramState& state);
+// The seven header lines of page `pageNumber`, without margin.
+PageHeader buildPageHeader(const LogHeader& header, const ConversionSettings& settings, float pageNumber);
 
 // yyyymmdd as dd.mm.yyyy (day = last two characters, month = 5th and 6th).
 Text formatDate(std::string_view date);

@@ -4,6 +4,7 @@
 
 #include "app/dialogue.h"
 #include "platform/directory_listing.h"
+#include "records/band.h"
 #include "run_harness.h"
 #include "text/cp437.h"
 
@@ -247,17 +248,17 @@ TEST(LogOptions, KeyQuestionsEchoTheirAnswers) {
     struct Row {
         std::string_view formFeedKey;
         std::string_view marginKey;
-        float formFeed;
+        bool formFeed;
         int margin;
         std::string_view formFeedRow;
         std::string_view marginRow;
     };
     const std::string_view question = "Wieviele Leerzeichen sollen am linken Rand erzeugt werden (0...9) <CR>=0 ?";
     const Row rows[] = {
-        {"\r", "\r", 0, 0, "Formfeed nach jeder Seite <J/N> ? N", "0"},
-        {"j", "7", 1, 7, "Formfeed nach jeder Seite <J/N> ? j", " 7"},
-        {"J", "0", 1, 0, "Formfeed nach jeder Seite <J/N> ? J", " 0"},
-        {"n", "9", 0, 9, "Formfeed nach jeder Seite <J/N> ? n", " 9"},
+        {"\r", "\r", false, 0, "Formfeed nach jeder Seite <J/N> ? N", "0"},
+        {"j", "7", true, 7, "Formfeed nach jeder Seite <J/N> ? j", " 7"},
+        {"J", "0", true, 0, "Formfeed nach jeder Seite <J/N> ? J", " 0"},
+        {"n", "9", false, 9, "Formfeed nach jeder Seite <J/N> ? n", " 9"},
     };
     for (const Row& row : rows) {
         // Keys that the questions do not take come first and do nothing.

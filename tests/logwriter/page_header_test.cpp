@@ -5,14 +5,23 @@
 namespace veldris {
 namespace {
 
-ProgramState stateWith(Text call, Text locator, Text note, float group, Text band, float page) {
-    ProgramState s;
+// A page header's inputs: the log header, the settings and the page number.
+struct HeaderInputs {
+    LogHeader header;
+    ConversionSettings settings;
+    float pageNumber = 1;
+};
+
+HeaderInputs stateWith(Text call, Text locator, Text note, float group, Text band, float page) {
+    HeaderInputs s;
     s.header = {std::move(note), std::move(call), std::move(locator)};
     s.settings.scoringGroup = group;
     s.settings.bandText = std::move(band);
-    s.page.pageNumber = page;
+    s.pageNumber = page;
     return s;
 }
+
+PageHeader buildPageHeader(const HeaderInputs& s) { return veldris::buildPageHeader(s.header, s.settings, s.pageNumber); }
 
 TEST(PageHeader, FirstPageOfTheHelpScreenExample) {
     const PageHeader h = buildPageHeader(stateWith("QQ4RTV/P", "FF44QQ", "", 3, "432 MHz", 1));
@@ -42,7 +51,7 @@ TEST(PageHeader, ColumnsOfTheFixedLines) {
 
 TEST(PageHeader, FieldsCutPaddedOrTakenAsRead) {
     struct Row {
-        ProgramState state;
+        HeaderInputs state;
         int line;
         Text expected;
     };
@@ -58,7 +67,7 @@ TEST(PageHeader, FieldsCutPaddedOrTakenAsRead) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(buildPageHeader(r.state)[static_cast<std::size_t>(r.line - 1)], r.expected)
-            << "page " << r.state.page.pageNumber << ", call '" << r.state.header.ownCall << "'";
+            << "page " << r.state.pageNumber << ", call '" << r.state.header.ownCall << "'";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "logwriter/records.h"
+#include "records/record_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,17 @@
 namespace veldris {
 namespace {
 
-// Reads records from an intermediate file of the given bytes.
+// Reads records from an intermediate file of the given bytes, written as
+// stage 1 leaves it: open as file 3, to be read back from its start.
 struct RecordRun : testing::ProgramRun {
-    explicit RecordRun(std::string_view bytes) {
-        testing::writeFile(dir / "tmp.$$$", bytes);
-        files.openInput(3, "tmp.$$$");
+    explicit RecordRun(std::string_view bytes) : written(write(bytes)) {}
+    bool write(std::string_view bytes) {
+        files.openFresh(3, "tmp.$$$");
+        files.writeText(3, bytes);
+        return true;
     }
+    bool written;
+    RecordReader reader{p};  // after the file is written
 };
 
 TEST(Records, EveryItemIsReadWithItsKind) {
@@ -24,13 +29,14 @@ TEST(Records, EveryItemIsReadWithItsKind) {
         "E F,QQ4RTV/P,JO50JP,t 4,t 5,t 6,t 7,t 8,t 9,10,11,12,13,14,15,16,17,18,19,20,21\r\n"
         "19960203,1403,QQ9YHI,59,1,57,12,mode SSB,JO40VH,80.4,1,t 12,t 13,t 14,t 15\r\n"
         "19960203,1408,QQ1QLJ/P,599,2,579,3\r\n");
-    readLogHeader(run.p);
-    EXPECT_EQ(run.p.state.header.headerNote, "Note with blanks");
-    EXPECT_EQ(run.p.state.header.ownCall, "QQ4RTV/P");
-    EXPECT_EQ(run.p.state.header.ownLocator, "JO50JP");
+    const LogHeader h = run.reader.readLogHeader();
+    EXPECT_EQ(h.headerNote, "Note with blanks");
+    EXPECT_EQ(h.ownCall, "QQ4RTV/P");
+    EXPECT_EQ(h.ownLocator, "JO50JP");
 
-    readQsoRecord(run.p);
-    const QsoRecord& q = run.p.state.qso;
+    const QsoRecord* first = run.reader.readQsoRecord();
+    ASSERT_NE(first, nullptr);
+    const QsoRecord& q = *first;
     EXPECT_EQ(run.p.state.endOfFile, 0);
     EXPECT_EQ(q.date, "19960203");
     EXPECT_EQ(q.time, "1403");
@@ -39,20 +45,20 @@ TEST(Records, EveryItemIsReadWithItsKind) {
     EXPECT_EQ(q.serialSent, 1);
     EXPECT_EQ(q.reportReceived, 57);
     EXPECT_EQ(q.serialReceived, 12);
-    EXPECT_EQ(q.item8, "mode SSB");
+    EXPECT_EQ(q.text8, "mode SSB");
     EXPECT_EQ(q.locator, "JO40VH");
     EXPECT_FLOAT_EQ(q.km, 80.4f);
-    EXPECT_EQ(q.item11, 1);
-    EXPECT_EQ(q.item12, "t 12");
-    EXPECT_EQ(q.item15, "t 15");
+    EXPECT_EQ(q.number11, 1);
+    EXPECT_EQ(q.text12, "t 12");
+    EXPECT_EQ(q.text15, "t 15");
 
     // An incomplete record: read as far as it goes, the rest keeps the
     // previous contact's values, and the end is reported once.
-    readQsoRecord(run.p);
+    EXPECT_EQ(run.reader.readQsoRecord(), nullptr);
     EXPECT_EQ(run.p.state.endOfFile, 1);
     EXPECT_EQ(q.call, "QQ1QLJ/P");
     EXPECT_EQ(q.serialReceived, 3);
-    EXPECT_EQ(q.item8, "mode SSB");
+    EXPECT_EQ(q.text8, "mode SSB");
     EXPECT_EQ(q.locator, "JO40VH");
     EXPECT_EQ(run.screen.dump(1, 3), "\nDatei  zu Ende\n\n");
 }
@@ -72,10 +78,10 @@ TEST(Records, HeaderFieldsNotReachedStayEmpty) {
     };
     for (const Row& r : rows) {
         RecordRun run(r.bytes);
-        readLogHeader(run.p);
-        EXPECT_EQ(run.p.state.header.headerNote, r.note) << "'" << r.bytes << "'";
-        EXPECT_EQ(run.p.state.header.ownCall, r.call) << "'" << r.bytes << "'";
-        EXPECT_EQ(run.p.state.header.ownLocator, "") << "'" << r.bytes << "'";
+        const LogHeader h = run.reader.readLogHeader();
+        EXPECT_EQ(h.headerNote, r.note) << "'" << r.bytes << "'";
+        EXPECT_EQ(h.ownCall, r.call) << "'" << r.bytes << "'";
+        EXPECT_EQ(h.ownLocator, "") << "'" << r.bytes << "'";
         int messages = 0;
         for (int row = 1; row <= run.screen.rows(); ++row)
             if (run.screen.rowBytes(row).starts_with("Datei  zu Ende")) ++messages;

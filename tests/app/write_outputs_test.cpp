@@ -1,4 +1,4 @@
-#include "logwriter/page_writer.h"
+#include "app/write_outputs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct Options {
     float scoringGroup = 3;
     const char* band = "432 MHz";
     float qsosPerPage = 35;
-    float formFeed = 0;
+    bool formFeed = false;
     int leftMargin = 0;
 };
 
@@ -83,7 +83,7 @@ TEST(ClubLog, WholeRunsMatchTheirGoldenFiles) {
     };
     const Row rows[] = {
         {"tests/golden/three.DAT", {.qsosPerPage = 2}, "tests/golden/three-q2.LOG"},
-        {"tests/golden/three.DAT", {.qsosPerPage = 2, .formFeed = 1}, "tests/golden/three-q2-ff.LOG"},
+        {"tests/golden/three.DAT", {.qsosPerPage = 2, .formFeed = true}, "tests/golden/three-q2-ff.LOG"},
         {"tests/golden/three.DAT", {.qsosPerPage = 2, .leftMargin = 3}, "tests/golden/three-q2-m3.LOG"},
         {"data/OB960204.DAT", {}, "data/04029603.LOG"},
     };

@@ -1,0 +1,35 @@
+#include "app/write_outputs.h"
+
+#include "logwriter/club_log_file.h"
+#include "logwriter/screen_echo.h"
+#include "records/record_reader.h"
+
+namespace veldris {
+
+void writeOutputs(Program& p, std::span<RecordOutput* const> outputs) {
+    Console& console = p.console;
+    console.clearScreen();
+    console.printText("Logbuch "_cp);
+    console.printText(p.state.names.targetFile);
+    console.printText(" wird jetzt geschrieben, pse QRX!"_cp);
+    console.newLine();
+    console.newLine();
+    for (RecordOutput* out : outputs) out->open();
+    RecordReader reader(p);
+    const LogHeader header = reader.readLogHeader();
+    for (RecordOutput* out : outputs) out->begin(header);
+    while (const QsoRecord* qso = reader.readQsoRecord())
+        for (RecordOutput* out : outputs) out->contact(*qso);
+    for (RecordOutput* out : outputs) out->end();
+    for (RecordOutput* out : outputs) out->close();
+    reader.close();
+}
+
+void writeClubLog(Program& p) {
+    ClubLogFile log(p);
+    ScreenEcho echo(p);
+    RecordOutput* const outputs[] = {&log, &echo};
+    writeOutputs(p, outputs);
+}
+
+}  // namespace veldris

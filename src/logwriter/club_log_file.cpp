@@ -1,0 +1,32 @@
+#include "logwriter/club_log_file.h"
+
+#include "control/run_files.h"
+
+namespace veldris {
+
+ClubLogFile::ClubLogFile(Program& p) : p_(p), pages_(p.state.settings, *this) {}
+
+void ClubLogFile::open() {
+    // A club log that cannot be created would leave the operator with a
+    // run that looks complete and no log. The log replaces the target only
+    // when it is complete: a stop leaves the previous one as it was.
+    p_.stepOrStopWithFileError([&] { p_.files.openReplacing(fileNumber::log, p_.state.names.targetFile); });
+}
+
+// Each line with its line end; a failed write stops the run, since the log
+// would silently lack the line.
+void ClubLogFile::pageLine(std::string_view margin, std::string_view text) {
+    p_.writeOrStop(p_.state.names.targetFile, [&] {
+        if (!margin.empty()) p_.files.writeText(fileNumber::log, margin);
+        p_.files.writeText(fileNumber::log, text);
+        p_.files.endLine(fileNumber::log);
+    });
+}
+
+void ClubLogFile::breakLine(std::string_view text) { pageLine({}, text); }
+
+void ClubLogFile::close() {
+    p_.writeOrStop(p_.state.names.targetFile, [&] { p_.files.closeFile(fileNumber::log); });
+}
+
+}  // namespace veldris

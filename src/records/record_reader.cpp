@@ -1,0 +1,59 @@
+#include "records/record_reader.h"
+
+#include "control/run_files.h"
+#include "convert/item_stream.h"
+
+namespace veldris {
+
+RecordReader::RecordReader(Program& p) : p_(p) {
+    p_.state.endOfFile = 0;
+    p_.readOrStop(intermediateFile, [&] { p_.files.reopenForReading(fileNumber::intermediate); });
+}
+
+LogHeader RecordReader::readLogHeader() {
+    LogHeader h;
+    p_.readOrStop(intermediateFile, [&] {
+        InputFile& f = p_.files.input(fileNumber::intermediate);
+        readTextItem(f);
+        readNumberItem(f);
+        readTextItem(f, h.headerNote);
+    });
+    p_.readOrStop(intermediateFile, [&] {
+        InputFile& f = p_.files.input(fileNumber::intermediate);
+        readTextItem(f);
+        readTextItem(f, h.ownCall);
+        readTextItem(f, h.ownLocator);
+        for (int i = 4; i <= 9; ++i) readTextItem(f);
+        for (int i = 10; i <= 21; ++i) readNumberItem(f);
+    });
+    return h;
+}
+
+const QsoRecord* RecordReader::readQsoRecord() {
+    QsoRecord& q = qso_;
+    p_.readOrStop(intermediateFile, [&] {
+        InputFile& f = p_.files.input(fileNumber::intermediate);
+        readTextItem(f, q.date);
+        readTextItem(f, q.time);
+        readTextItem(f, q.call);
+        q.reportSent = readNumberItem(f);
+        q.serialSent = readNumberItem(f);
+        q.reportReceived = readNumberItem(f);
+        q.serialReceived = readNumberItem(f);
+        readTextItem(f, q.text8);
+        readTextItem(f, q.locator);
+        q.km = readNumberItem(f);
+        q.number11 = readNumberItem(f);
+        readTextItem(f, q.text12);
+        readTextItem(f, q.text13);
+        readTextItem(f, q.text14);
+        readTextItem(f, q.text15);
+    });
+    return p_.state.endOfFile == 1 ? nullptr : &qso_;
+}
+
+void RecordReader::close() {
+    p_.step([&] { p_.files.closeFile(fileNumber::intermediate); });
+}
+
+}  // namespace veldris

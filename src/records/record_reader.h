@@ -1,0 +1,36 @@
+// The records of the intermediate file, read back as one stream of items:
+// two header records of 3 and 21 items, then one contact record of 15
+// items after the other. Records are delimited by item counts alone.
+#pragma once
+
+#include "control/program.h"
+#include "records/contest_records.h"
+
+namespace veldris {
+
+class RecordReader {
+public:
+    // Reads the intermediate file that stage 1 left open as file 3, from
+    // its start.
+    explicit RecordReader(Program& p);
+
+    // Two read steps: the first header record (text, number, headerNote),
+    // then the second (text, ownCall, ownLocator, six texts, twelve
+    // numbers). A field that is not reached stays empty.
+    LogHeader readLogHeader();
+
+    // One read step of 15 items, each read with its kind, into the record
+    // that the reader keeps; nullptr at the end of the data. At the end a
+    // record's items that were reached are overwritten, and the rest keep
+    // the previous contact's values.
+    const QsoRecord* readQsoRecord();
+
+    // Closes the intermediate file.
+    void close();
+
+private:
+    Program& p_;
+    QsoRecord qso_;
+};
+
+}  // namespace veldris
