@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_plan.h"
 #include "control/state.h"
 #include "platform/command_text.h"
 
@@ -21,9 +22,7 @@ void parseCommandLine(const std::vector<CommandArgument>& arguments, ProgramStat
 // they came from, are longer than a text can be (text/strings.h).
 void requireCommandLineFitsInAText(const std::vector<CommandArgument>& arguments);
 
-// The two requests answered on standard output before any console is set
-// up: one argument, exactly "--version" or "--help".
-enum class InfoRequest { None, Version, Usage };
+// One argument, exactly "--version" or "--help".
 InfoRequest infoRequest(const std::vector<CommandArgument>& arguments);
 
 // What the program writes for such a request (plain text, one line end at

@@ -1,6 +1,5 @@
 #include "app/main_sequence.h"
 
-#include "app/command_line.h"
 #include "app/dialogue.h"
 #include "convert/field_splitter.h"
 #include "app/write_outputs.h"
@@ -20,16 +19,19 @@ void writeEndLine(Program& p) {
 
 }  // namespace
 
-int runMainSequence(Program& p, const std::vector<CommandArgument>& arguments) {
+int runMainSequence(Program& p, const RunPlan& plan) {
     p.state = ProgramState{};  // the start-up values
+    p.state.runMode = plan.runMode;
+    p.state.names.sourceName = plan.sourceName;
+    p.state.names.targetName = plan.targetName;
+    p.state.commandLineFault = plan.commandLineFault;
     int status = exitStatus::normal;
     try {
-        parseCommandLine(arguments, p.state);
-        showHelpAndWait(p);
+        if (!plan.batch()) showHelpAndWait(p);
         p.console.clearScreen();
         if (p.state.runMode == RunMode::HelpRequest) p.endOfRun();
         selectFiles(p);
-        askLogOptions(p);
+        askLogOptions(p, plan);
         composeAndTestNames(p);
         refuseNamesOfFilesThatMustStay(p);
         splitDataFile(p);

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "control/program.h"
-#include "platform/command_text.h"
+#include "app/run_plan.h"
 
 namespace veldris {
 
-// Runs the whole sequence for the command-line arguments. Returns after the
-// end line with the exit status: 0, or the usage error for names that
-// cannot be used; an immediate stop (error trap, operator break) leaves as
-// ProgramStop.
-int runMainSequence(Program& p, const std::vector<CommandArgument>& arguments);
+// Runs the whole sequence for the plan read from the command line. Returns
+// after the end line with the exit status: 0, or the usage error for names
+// that cannot be used; an immediate stop (error trap, operator break)
+// leaves as ProgramStop. A batch run has no help screen and asks nothing.
+int runMainSequence(Program& p, const RunPlan& plan);
 
 // Composes sourceFile and targetFile from the directory and the names. A
 // name shorter than 2 characters, a number of names other than two, or a

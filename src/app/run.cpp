@@ -75,14 +75,13 @@ int runProgram(int argc, char** argv) {
         requireCommandLineFitsInAText(arguments);
         if (const InfoRequest request = infoRequest(arguments); request != InfoRequest::None)
             return answerInfoRequest(request);
-        ProgramState started;
-        parseCommandLine(arguments, started);
-        HostConsole host(0, 1, started.runMode == RunMode::HelpRequest);
+        const RunPlan plan = parseRunPlan(arguments);
+        HostConsole host(0, 1, plan.runMode == RunMode::HelpRequest);
         FileTable files;
         Program program(host.console(), files);
         files.beforeWaiting([&program] { program.console.flush(); });
         try {
-            status = runMainSequence(program, arguments);
+            status = runMainSequence(program, plan);
             program.console.flush();
         } catch (const ProgramStop& stop) {
             status = stop.exitStatus;
