@@ -1,5 +1,6 @@
 #include "app/write_outputs.h"
 
+#include "logwriter/club_log.h"
 #include "logwriter/club_log_file.h"
 #include "logwriter/screen_echo.h"
 #include "records/record_reader.h"
@@ -26,9 +27,10 @@ void writeOutputs(Program& p, std::span<RecordOutput* const> outputs) {
 }
 
 void writeClubLog(Program& p) {
-    ClubLogFile log(p);
+    ClubLogFile file(p);
     ScreenEcho echo(p);
-    RecordOutput* const outputs[] = {&log, &echo};
+    ClubLog log(p.state.settings, {&file, &echo});
+    RecordOutput* const outputs[] = {&log};
     writeOutputs(p, outputs);
 }
 

@@ -2,42 +2,58 @@
 
 namespace veldris {
 
-ClubLogPages::ClubLogPages(const ConversionSettings& settings, ClubLogSink& sink)
-    : settings_(settings), sink_(sink), margin_(marginText(settings.leftMargin)) {}
+ClubLog::ClubLog(const ConversionSettings& settings, std::initializer_list<ClubLogSink*> sinks)
+    : settings_(settings), sinks_(sinks), margin_(marginText(settings.leftMargin)) {}
 
-void ClubLogPages::begin(const LogHeader& header) {
+void ClubLog::open() {
+    for (ClubLogSink* sink : sinks_) sink->open();
+}
+
+void ClubLog::close() {
+    for (ClubLogSink* sink : sinks_) sink->close();
+}
+
+void ClubLog::line(PageLine kind, std::string_view text) {
+    for (ClubLogSink* sink : sinks_) sink->pageLine(kind, static_cast<int>(pageNumber_), margin_, text);
+}
+
+void ClubLog::begin(const LogHeader& header) {
     header_ = header;
     linesOnPage_ = 0;
     writeHeader();
 }
 
-void ClubLogPages::writeHeader() {
-    for (const Text& line : buildPageHeader(header_, settings_, pageNumber_)) sink_.pageLine(margin_, line);
+void ClubLog::writeHeader() {
+    for (const Text& text : buildPageHeader(header_, settings_, pageNumber_)) line(PageLine::Header, text);
 }
 
 // The page is full before the line that would go beyond it, also before
 // the total: a last page that is full is followed by a page that holds
 // only its header and the total.
-void ClubLogPages::nextLine() {
+void ClubLog::nextLine() {
     linesOnPage_ += 1;
     if (linesOnPage_ <= settings_.qsosPerPage) return;
-    sink_.breakLine(pageSeparatorLine(settings_));
+    const Text separator = pageSeparatorLine(settings_);
+    for (ClubLogSink* sink : sinks_) sink->breakLine(separator);
     linesOnPage_ = 1;
     pageNumber_ += 1;
     writeHeader();
 }
 
-void ClubLogPages::contact(const QsoRecord& qso) {
+void ClubLog::contact(const QsoRecord& qso) {
     nextLine();
     totalKm_ += qso.km;
     formatQsoLine(qso, line_);
-    sink_.pageLine(margin_, line_);
+    line(PageLine::Contact, line_);
 }
 
-void ClubLogPages::end() {
+void ClubLog::end() {
     nextLine();
-    sink_.pageLine(margin_, totalLine(totalKm_));
-    if (settings_.formFeed) sink_.breakLine(formFeedLine());
+    line(PageLine::Total, totalLine(totalKm_));
+    if (settings_.formFeed) {
+        const Text formFeed = formFeedLine();
+        for (ClubLogSink* sink : sinks_) sink->breakLine(formFeed);
+    }
 }
 
 }  // namespace veldris

@@ -4,8 +4,6 @@
 
 namespace veldris {
 
-ClubLogFile::ClubLogFile(Program& p) : p_(p), pages_(p.state.settings, *this) {}
-
 void ClubLogFile::open() {
     // A club log that cannot be created would leave the operator with a
     // run that looks complete and no log. The log replaces the target only
@@ -15,7 +13,7 @@ void ClubLogFile::open() {
 
 // Each line with its line end; a failed write stops the run, since the log
 // would silently lack the line.
-void ClubLogFile::pageLine(std::string_view margin, std::string_view text) {
+void ClubLogFile::pageLine(PageLine, int, std::string_view margin, std::string_view text) {
     p_.writeOrStop(p_.state.names.targetFile, [&] {
         if (!margin.empty()) p_.files.writeText(fileNumber::log, margin);
         p_.files.writeText(fileNumber::log, text);
@@ -23,7 +21,7 @@ void ClubLogFile::pageLine(std::string_view margin, std::string_view text) {
     });
 }
 
-void ClubLogFile::breakLine(std::string_view text) { pageLine({}, text); }
+void ClubLogFile::breakLine(std::string_view text) { pageLine(PageLine::Header, 0, {}, text); }
 
 void ClubLogFile::close() {
     p_.writeOrStop(p_.state.names.targetFile, [&] { p_.files.closeFile(fileNumber::log); });

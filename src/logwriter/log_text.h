@@ -12,7 +12,8 @@
 
 namespace veldris {
 
-using PageHeader = std::array<Text, 7>;
+inline constexpr int pageHeaderLines = 7;
+using PageHeader = std::array<Text, pageHeaderLines>;
 
 // The seven header lines of page `pageNumber`, without margin.
 PageHeader buildPageHeader(const LogHeader& header, const ConversionSettings& settings, float pageNumber);

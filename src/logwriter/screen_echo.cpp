@@ -1,28 +1,15 @@
 #include "logwriter/screen_echo.h"
 
-#include "logwriter/log_text.h"
-
 namespace veldris {
 
-void ScreenEcho::begin(const LogHeader& header) {
-    Console& console = p_.console;
-    for (const Text& line : buildPageHeader(header, p_.state.settings, 1)) {
-        console.printText(line);
-        console.newLine();
-    }
-    p_.step([&] { console.setTextWindow(1, 10, 79, 24); });
-}
-
-void ScreenEcho::contact(const QsoRecord& qso) {
-    totalKm_ += qso.km;
-    formatQsoLine(qso, line_);
-    p_.console.printText(line_);
+void ScreenEcho::pageLine(PageLine kind, int page, std::string_view, std::string_view text) {
+    // Later pages' headers are not shown: the window scrolls the contacts
+    // below the first one.
+    if (kind == PageLine::Header && page != 1) return;
+    p_.console.printText(text);
     p_.console.newLine();
-}
-
-void ScreenEcho::end() {
-    p_.console.printText(totalLine(totalKm_));
-    p_.console.newLine();
+    if (kind == PageLine::Header && ++headerLinesShown_ == pageHeaderLines)
+        p_.step([&] { p_.console.setTextWindow(1, 10, 79, 24); });
 }
 
 }  // namespace veldris

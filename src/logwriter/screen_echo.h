@@ -3,22 +3,20 @@
 #pragma once
 
 #include "control/program.h"
-#include "records/record_output.h"
+#include "logwriter/club_log.h"
 
 namespace veldris {
 
-class ScreenEcho : public RecordOutput {
+class ScreenEcho : public ClubLogSink {
 public:
     explicit ScreenEcho(Program& p) : p_(p) {}
 
-    void begin(const LogHeader& header) override;
-    void contact(const QsoRecord& qso) override;
-    void end() override;
+    void pageLine(PageLine kind, int page, std::string_view margin, std::string_view text) override;
+    void breakLine(std::string_view) override {}
 
 private:
     Program& p_;
-    Text line_;  // reused from contact to contact
-    float totalKm_ = 0;
+    int headerLinesShown_ = 0;
 };
 
 }  // namespace veldris

@@ -1,7 +1,8 @@
 // What the conversion writes from the records: an output takes the log
 // header, then each contact in the order of the data file, then the end.
-// The club log, its echo on the screen, the EDI file and the PDF are
-// outputs; the conversion reads the records once and hands each to all.
+// The club log (with its file, its PDF and its echo on the screen, which
+// take its page texts) and the EDI file are outputs; the conversion reads
+// the records once and hands each to all.
 #pragma once
 
 #include "records/contest_records.h"
