@@ -1,5 +1,7 @@
 #include "app/write_outputs.h"
 
+#include <algorithm>
+
 #include "logwriter/club_log.h"
 #include "logwriter/club_log_file.h"
 #include "logwriter/screen_echo.h"
@@ -17,6 +19,13 @@ void writeOutputs(Program& p, std::span<RecordOutput* const> outputs) {
     console.newLine();
     for (RecordOutput* out : outputs) out->open();
     RecordReader reader(p);
+    if (std::ranges::any_of(outputs, [](const RecordOutput* out) { return out->surveysFirst(); })) {
+        reader.readLogHeader();
+        while (const QsoRecord* qso = reader.readQsoRecord())
+            for (RecordOutput* out : outputs)
+                if (out->surveysFirst()) out->survey(*qso);
+        reader.rewind();
+    }
     const LogHeader header = reader.readLogHeader();
     for (RecordOutput* out : outputs) out->begin(header);
     while (const QsoRecord* qso = reader.readQsoRecord())

@@ -46,8 +46,8 @@ FileTable::Slot& FileTable::openSlot(int number) {
 
 void FileTable::reopenForReading(int number) {
     Slot& slot = openSlot(number);
-    if (slot.mode != Mode::Output || !slot.readBack) raiseError(err::badFileMode);
-    handOver(slot, slot.pending.size());
+    if (!slot.readBack) raiseError(err::badFileMode);
+    if (slot.mode == Mode::Output) handOver(slot, slot.pending.size());
     hostfiles::rewind(slot.descriptor);
     slot.input = std::make_unique<InputFile>(slot.descriptor, &beforeWaiting_);
     slot.mode = Mode::Input;

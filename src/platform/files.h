@@ -89,7 +89,7 @@ public:
     // happens to the name meanwhile.
     void openFresh(int number, std::string_view name);
     // The file `number`, opened by openFresh, becomes an input file read
-    // from its start (54 for any other file).
+    // from its start, also again after it was read (54 for any other file).
     void reopenForReading(int number);
     // Raises 57 when the input file `number` is a regular file whose size
     // now differs from its size at the open: it changed while it was read.

@@ -14,6 +14,10 @@ public:
     virtual ~RecordOutput() = default;
     // Before any record: create the output's file, if it has one.
     virtual void open() {}
+    // An output whose beginning depends on all the contacts (their number,
+    // their sum) is shown every contact in a pass of its own first.
+    virtual bool surveysFirst() const { return false; }
+    virtual void survey(const QsoRecord&) {}
     virtual void begin(const LogHeader& header) = 0;
     virtual void contact(const QsoRecord& qso) = 0;
     // After the last contact: the closing lines.

@@ -5,7 +5,9 @@
 
 namespace veldris {
 
-RecordReader::RecordReader(Program& p) : p_(p) {
+RecordReader::RecordReader(Program& p) : p_(p) { rewind(); }
+
+void RecordReader::rewind() {
     p_.state.endOfFile = 0;
     p_.readOrStop(intermediateFile, [&] { p_.files.reopenForReading(fileNumber::intermediate); });
 }

@@ -25,6 +25,10 @@ public:
     // the previous contact's values.
     const QsoRecord* readQsoRecord();
 
+    // Back to the start of the intermediate file, for another pass over
+    // the same records.
+    void rewind();
+
     // Closes the intermediate file.
     void close();
 

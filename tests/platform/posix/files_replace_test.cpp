@@ -180,6 +180,9 @@ TEST(FreshFile, IsCreatedAnewAndReadBackFromItsOwnDescriptor) {
     files.reopenForReading(3);
     EXPECT_EQ(rest(files.input(3)), "a,b\r\nc");
     EXPECT_EQ(readFile(dir / "victim"), "someone else's\r\n");
+    // And again from its start, for a second pass over the same records.
+    files.reopenForReading(3);
+    EXPECT_EQ(rest(files.input(3)), "a,b\r\nc");
     files.closeFile(3);
 
     // Only a file opened so can be read back.
