@@ -1,0 +1,336 @@
+#include "edi/edi_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "edi_support.h"
+#include "support/test_support.h"
+
+namespace veldris {
+namespace {
+
+using testing::DataFile;
+using testing::dataFileOf;
+using testing::ediFileOf;
+using testing::parseEdi;
+using testing::ParsedEdi;
+
+QsoRecord contact(Text date, Text time, Text call, float rs, float ns, float rr, float nr, Text item8, Text locator,
+                  float km) {
+    QsoRecord q;
+    q.date = std::move(date);
+    q.time = std::move(time);
+    q.call = std::move(call);
+    q.reportSent = rs;
+    q.serialSent = ns;
+    q.reportReceived = rr;
+    q.serialReceived = nr;
+    q.text8 = std::move(item8);
+    q.locator = std::move(locator);
+    q.km = km;
+    return q;
+}
+
+DataFile smallContest() {
+    DataFile data;
+    data.header = {"Test", "QQ4RTV/P", "JO50JP"};
+    data.contacts = {
+        contact("19960203", "1403", "QQ9YHI", 59, 1, 59, 9, "SSB", "JO40VH", 80),
+        contact("19960203", "1438", "QQ5NSS", 579, 2, 579, 16, "CW", "JO50KM", 15),
+    };
+    return data;
+}
+
+TEST(EdiLog, SampleMatchesItsGoldenFile) {
+    const DataFile data = dataFileOf(testing::readFile(testing::sourcePath("data/OB960204.DAT")));
+    EdiNotices notices;
+    const std::string edi = ediFileOf(data, 3, {}, notices);
+    EXPECT_EQ(edi, testing::readFile(testing::sourcePath("tests/golden/OB960204-g3.EDI")));
+    EXPECT_TRUE(notices.empty());
+}
+
+// Contacts of every kind the fields can take, made from the contact's number.
+DataFile generatedContest(int contacts, int seed) {
+    DataFile data;
+    data.header = {"Kontest " + std::to_string(seed), "QQ" + std::to_string(seed) + "AB", "JO50JP"};
+    const char* modes[] = {"SSB", "CW", "AM", "FM", "RTTY", "SSTV", "ATV", ""};
+    for (int n = 1; n <= contacts; ++n) {
+        const int day = 1 + (n * 7 + seed) % 28;
+        const Text date = "199602" + Text(day < 10 ? "0" : "") + std::to_string(day);
+        const Text time = Text(n % 24 < 10 ? "0" : "") + std::to_string(n % 24) + (n % 60 < 10 ? "0" : "") +
+                          std::to_string(n % 60);
+        const float serial = static_cast<float>(n * (seed + 1) * 37 % 20000);  // 0 now and then: empty
+        const float km = static_cast<float>((n * 131 + seed * 17) % 1500) + (n % 4 == 0 ? 0.5f : 0.f);
+        data.contacts.push_back(contact(date, time, "QQ" + std::to_string(n) + "X/P", n % 5 == 0 ? 0.f : 59.f,
+                                        static_cast<float>(n), 579, serial, modes[(n + seed) % 8],
+                                        "JN" + std::to_string(10 + n % 90) + "AB", km));
+    }
+    return data;
+}
+
+TEST(EdiLog, EveryGroupReadsBackFieldByField) {
+    const char* bands[] = {"144 MHz", "432 MHz", "1,3 GHz", "2,3 GHz", "3,4 GHz",
+                           "5,7 GHz", "10 GHz",  "24 GHz",  "47 GHz",  "76 GHz"};
+    const std::map<std::string, std::string> codes = {{"SSB", "1"}, {"CW", "2"},   {"AM", "5"}, {"FM", "6"},
+                                                      {"RTTY", "7"}, {"SSTV", "8"}, {"ATV", "9"}, {"", ""}};
+    for (int group = 1; group <= 20; ++group) {
+        SCOPED_TRACE(group);
+        const DataFile data = generatedContest(40 + group * 3, group);
+        EdiNotices notices;
+        const ParsedEdi edi = parseEdi(ediFileOf(data, static_cast<float>(group), {}, notices));
+        EXPECT_TRUE(notices.empty());
+        EXPECT_TRUE(edi.crLfOnly);
+        EXPECT_TRUE(edi.sevenBit);
+        EXPECT_EQ(edi.identifier, "[REG1TEST;1]");
+        EXPECT_EQ(edi.keyOrder, std::vector<std::string>(ediHeaderKeys.begin(), ediHeaderKeys.end()));
+        EXPECT_EQ(edi.header.at("PBand"), bands[(group - 1) / 2]);
+        EXPECT_EQ(edi.header.at("PSect"), group % 2 == 1 ? "SINGLE" : "MULTI");
+        EXPECT_EQ(edi.header.at("TName"), data.header.headerNote);
+        EXPECT_EQ(edi.header.at("PCall"), data.header.ownCall);
+        EXPECT_EQ(edi.header.at("PWWLo"), data.header.ownLocator);
+        EXPECT_EQ(edi.recordsLine, "[QSORecords;" + std::to_string(data.contacts.size()) + "]");
+        ASSERT_EQ(edi.records.size(), data.contacts.size());
+
+        long long points = 0;
+        std::size_t best = 0;
+        std::string first = "99999999", last = "00000000";
+        for (std::size_t k = 0; k < data.contacts.size(); ++k) {
+            const QsoRecord& q = data.contacts[k];
+            const std::vector<std::string>& r = edi.records[k];
+            SCOPED_TRACE(k);
+            ASSERT_EQ(r.size(), 15u);
+            EXPECT_EQ(r[0], q.date.substr(2));
+            EXPECT_EQ(r[1], q.time);
+            EXPECT_EQ(r[2], q.call);
+            EXPECT_EQ(r[3], codes.at(q.text8));
+            EXPECT_EQ(r[4], q.reportSent == 0 ? "" : std::to_string(static_cast<int>(q.reportSent)));
+            EXPECT_EQ(std::stoi(r[5]), q.serialSent);
+            EXPECT_GE(r[5].size(), 3u);
+            EXPECT_EQ(r[6], std::to_string(static_cast<int>(q.reportReceived)));
+            if (q.serialReceived == 0) {
+                EXPECT_EQ(r[7], "");
+            } else {
+                EXPECT_EQ(std::stoi(r[7]), q.serialReceived);
+                EXPECT_GE(r[7].size(), 3u);
+            }
+            EXPECT_EQ(r[8], "");
+            EXPECT_EQ(r[9], q.locator);
+            // Halves rounded up, as the club log's km column shows them.
+            EXPECT_EQ(std::stoll(r[10]), static_cast<long long>(q.km + 0.5f));
+            for (int f = 11; f < 15; ++f) EXPECT_EQ(r[static_cast<std::size_t>(f)], "");
+            points += std::stoll(r[10]);
+            if (std::stoll(r[10]) > std::stoll(edi.records[best][10])) best = k;
+            first = std::min(first, q.date);
+            last = std::max(last, q.date);
+        }
+        EXPECT_EQ(edi.header.at("CQSOs"), std::to_string(data.contacts.size()) + ";1");
+        EXPECT_EQ(edi.header.at("CQSOP"), std::to_string(points));
+        EXPECT_EQ(edi.header.at("CToSc"), std::to_string(points));
+        EXPECT_EQ(edi.header.at("TDate"), first + ";" + last);
+        EXPECT_EQ(edi.header.at("CODXC"),
+                  edi.records[best][2] + ";" + edi.records[best][9] + ";" + edi.records[best][10]);
+        for (const char* empty : {"PExch", "PAdr1", "RName", "SAntH", "CWWLs", "CExcB", "CDXCB"})
+            EXPECT_EQ(edi.header.at(empty), "") << empty;
+    }
+}
+
+TEST(EdiLog, KmSumIsExactWhereTheClubLogTotalIsNot) {
+    // Past 2^24 km a single-precision total no longer counts a 1 added to it.
+    DataFile data;
+    data.header = {"Lang", "QQ1A", "JO50JP"};
+    for (int n = 0; n < 60; ++n)
+        data.contacts.push_back(
+            contact("19960203", "1403", "QQ" + std::to_string(n), 59, 1, 59, 9, "", "JO40VH", n < 20 ? 999999 : 1));
+    float clubTotal = 0;
+    for (const QsoRecord& q : data.contacts) clubTotal += q.km;
+    EdiNotices notices;
+    const ParsedEdi edi = parseEdi(ediFileOf(data, 1, {}, notices));
+    EXPECT_EQ(edi.header.at("CQSOP"), "20000020");
+    EXPECT_EQ(edi.header.at("CToSc"), "20000020");
+    EXPECT_EQ(edi.header.at("CODXC"), "QQ0;JO40VH;999999");  // the first of equals
+    EXPECT_NE(static_cast<long long>(clubTotal), 20000020);
+}
+
+TEST(EdiLog, NoContactsLeavesDatesAndBestContactEmpty) {
+    DataFile data = smallContest();
+    data.contacts.clear();
+    EdiNotices notices;
+    const ParsedEdi edi = parseEdi(ediFileOf(data, 2, {}, notices));
+    EXPECT_EQ(edi.header.at("TDate"), "");
+    EXPECT_EQ(edi.header.at("CODXC"), "");
+    EXPECT_EQ(edi.header.at("CQSOs"), "0;1");
+    EXPECT_EQ(edi.recordsLine, "[QSORecords;0]");
+    EXPECT_TRUE(edi.records.empty());
+}
+
+TEST(EdiLog, ModeCodeOnlyWhenEveryItem8IsEmptyOrAModeWord) {
+    struct Row {
+        std::vector<Text> items8;
+        std::vector<std::string> codes;
+        bool notice;
+    };
+    const Row rows[] = {
+        {{"SSB", "CW", "FM"}, {"1", "2", "6"}, false},
+        {{"SSB", "", "ATV"}, {"1", "", "9"}, false},
+        {{"", "", ""}, {"", "", ""}, false},
+        {{"SSB", "ssb", "CW"}, {"", "", ""}, true},      // the words as the format names them
+        {{"SSB", "CW ", "CW"}, {"", "", ""}, true},
+        {{"SSB", "FT8", "CW"}, {"", "", ""}, true},
+        {{"E", "E", "E"}, {"", "", ""}, true},          // what item 12 of the sample holds
+    };
+    for (const Row& r : rows) {
+        DataFile data = smallContest();
+        data.contacts.push_back(data.contacts[0]);
+        for (std::size_t k = 0; k < 3; ++k) data.contacts[k].text8 = r.items8[k];
+        EdiNotices notices;
+        const ParsedEdi edi = parseEdi(ediFileOf(data, 1, {}, notices));
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(edi.records[k][3], r.codes[k]) << r.items8[k];
+        EXPECT_EQ(notices.size(), r.notice ? 1u : 0u) << r.items8[1];
+    }
+}
+
+TEST(EdiLog, ValuesTheFormatCannotHoldStopAtTheirLine) {
+    struct Row {
+        std::function<void(QsoRecord&)> damage;
+        std::string_view reason;
+    };
+    const Row rows[] = {
+        {[](QsoRecord& q) { q.date = "960203"; }, "Datum"},
+        {[](QsoRecord& q) { q.date = "1996020a"; }, "Datum"},
+        {[](QsoRecord& q) { q.date = ""; }, "Datum"},
+        {[](QsoRecord& q) { q.time = "140"; }, "Uhrzeit"},
+        {[](QsoRecord& q) { q.time = "14:03"; }, "Uhrzeit"},
+        {[](QsoRecord& q) { q.call = "QQ9;YHI"; }, "Rufzeichen enthält ein Semikolon"_cp},
+        {[](QsoRecord& q) { q.call = "QQ9\tYHI"; }, "Rufzeichen enthält ein Steuerzeichen"_cp},
+        {[](QsoRecord& q) { q.locator = "JO40\x7F"; }, "Locator enthält ein Steuerzeichen"_cp},
+        {[](QsoRecord& q) { q.reportSent = 5.5f; }, "gegebene Rapport"},
+        {[](QsoRecord& q) { q.serialReceived = -1; }, "erhaltene QSO-Nummer"},
+        {[](QsoRecord& q) { q.km = -1; }, "km"},
+        {[](QsoRecord& q) { q.km = 999999.5f; }, "km"},
+    };
+    for (const Row& r : rows) {
+        DataFile data = smallContest();
+        r.damage(data.contacts[1]);
+        EdiNotices notices;
+        try {
+            ediFileOf(data, 1, {}, notices);
+            ADD_FAILURE() << r.reason << ": no stop";
+        } catch (const EdiStop& stop) {
+            EXPECT_EQ(stop.line, 4) << r.reason;
+            EXPECT_NE(stop.reason.find(r.reason), Text::npos) << stop.reason;
+            EXPECT_EQ(ediStopMessage(stop, "OB.DAT").substr(0, 28), "Formatfehler: Datei OB.DAT, ");
+        }
+    }
+}
+
+TEST(EdiLog, HeaderValuesOfTheDataStopAtTheirLineUnlessReplaced) {
+    struct Row {
+        LogHeader header;
+        int line;
+    };
+    const Row rows[] = {
+        {{"Test\x1A", "QQ4RTV", "JO50JP"}, 1},
+        {{"Test", "QQ4;RTV", "JO50JP"}, 2},
+        {{"Test", "QQ4RTV", "JO50\r"}, 2},
+    };
+    for (const Row& r : rows) {
+        DataFile data = smallContest();
+        data.header = r.header;
+        EdiNotices notices;
+        try {
+            ediFileOf(data, 1, {}, notices);
+            ADD_FAILURE() << r.line << ": no stop";
+        } catch (const EdiStop& stop) {
+            EXPECT_EQ(stop.line, r.line);
+        }
+        // The station file's value is the one written: the data's is not used.
+        EdiHeaderValues station;
+        station[*ediHeaderKeyIndex("TName")] = "Test";
+        station[*ediHeaderKeyIndex("PCall")] = "QQ4RTV";
+        station[*ediHeaderKeyIndex("PWWLo")] = "JO50JP";
+        const ParsedEdi edi = parseEdi(ediFileOf(data, 1, station, notices));
+        EXPECT_EQ(edi.header.at("PCall"), "QQ4RTV");
+    }
+}
+
+TEST(EdiLog, StationValuesReplaceTheData) {
+    EdiHeaderValues station;
+    station[*ediHeaderKeyIndex("PCall")] = "QQ4RTV";
+    station[*ediHeaderKeyIndex("PSect")] = "6H SINGLE";
+    station[*ediHeaderKeyIndex("RName")] = "Jörg Müßig"_cp;
+    station[*ediHeaderKeyIndex("SAntH")] = "10;512";
+    station[*ediHeaderKeyIndex("CQSOP")] = "";
+    EdiNotices notices;
+    const ParsedEdi edi = parseEdi(ediFileOf(smallContest(), 2, station, notices));
+    EXPECT_EQ(edi.header.at("PCall"), "QQ4RTV");
+    EXPECT_EQ(edi.header.at("PSect"), "6H SINGLE");
+    EXPECT_EQ(edi.header.at("RName"), "Joerg Muessig");
+    EXPECT_EQ(edi.header.at("SAntH"), "10;512");
+    EXPECT_EQ(edi.header.at("CQSOP"), "");
+    EXPECT_EQ(edi.header.at("CToSc"), "95");
+    EXPECT_EQ(edi.header.at("PBand"), "144 MHz");
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST(EdiAscii, GermanLettersTheGermanWayOthersAsQuestionMarks) {
+    struct Row {
+        std::string_view in;
+        std::string_view out;
+        bool replaced;
+    };
+    const Row rows[] = {
+        {"QQ4RTV/P", "QQ4RTV/P", false},
+        {"äöüÄÖÜß"_cp, "aeoeueAeOeUess", false},
+        {"Straße 1, Köln"_cp, "Strasse 1, Koeln", false},
+        {"Müller ½ é"_cp, "Mueller ? ?", true},
+        {"\x80\xFF", "??", true},
+        {"", "", false},
+    };
+    for (const Row& r : rows) {
+        Text out = "held before";
+        EXPECT_EQ(toEdiAscii(r.in, out), r.replaced) << r.out;
+        EXPECT_EQ(out, r.out);
+    }
+}
+
+TEST(EdiAscii, NoticesNameTheField) {
+    DataFile data = smallContest();
+    data.header.headerNote = "Fieldday ½"_cp;
+    data.header.ownCall = "QQ4RTÖ"_cp;  // German: no notice
+    data.contacts[1].call = "QQ5NSé"_cp;
+    data.contacts[0].locator = "JO40V£"_cp;
+    EdiHeaderValues station;
+    station[*ediHeaderKeyIndex("RCity")] = "Montréal"_cp;
+    EdiNotices notices;
+    const ParsedEdi edi = parseEdi(ediFileOf(data, 1, station, notices));
+    EXPECT_TRUE(edi.sevenBit);
+    EXPECT_EQ(edi.header.at("TName"), "Fieldday ?");
+    EXPECT_EQ(edi.header.at("PCall"), "QQ4RTOe");
+    EXPECT_EQ(edi.header.at("RCity"), "Montr?al");
+    EXPECT_EQ(edi.records[1][2], "QQ5NS?");
+    EXPECT_EQ(edi.records[0][9], "JO40V?");
+    ASSERT_EQ(notices.size(), 4u);
+    // Contacts first (they are counted first), then the header in its order.
+    EXPECT_NE(notices[0].find("Zeile 3, Locator"), Text::npos) << notices[0];
+    EXPECT_NE(notices[1].find("Zeile 4, Rufzeichen"), Text::npos) << notices[1];
+    EXPECT_NE(notices[2].find("TName"), Text::npos) << notices[2];
+    EXPECT_NE(notices[3].find("RCity"), Text::npos) << notices[3];
+}
+
+TEST(EdiBand, TwoGroupsToABandOddSingleEvenMulti) {
+    EXPECT_EQ(ediBand(1), "144 MHz");
+    EXPECT_EQ(ediBand(2), "144 MHz");
+    EXPECT_EQ(ediBand(5), "1,3 GHz");
+    EXPECT_EQ(ediBand(20), "76 GHz");
+    EXPECT_EQ(ediSection(13), "SINGLE");
+    EXPECT_EQ(ediSection(14), "MULTI");
+    for (const float outside : {0.f, 21.f, 1.5f, -1.f}) {
+        EXPECT_EQ(ediBand(outside), "");
+        EXPECT_EQ(ediSection(outside), "");
+    }
+}
+
+}  // namespace
+}  // namespace veldris
