@@ -34,8 +34,9 @@ int runMainSequence(Program& p, const RunPlan& plan) {
         askLogOptions(p, plan);
         composeAndTestNames(p);
         refuseNamesOfFilesThatMustStay(p);
+        const EdiHeaderValues station = loadStationFile(p, plan);
         splitDataFile(p);
-        writeClubLog(p);
+        writePlannedOutputs(p, plan, station);
     } catch (const EndOfRunRequest& request) {
         // An early end of the dialogue: on to the end line.
         status = request.exitStatus;

@@ -6,6 +6,7 @@
 
 #include "control/program.h"
 #include "app/run_plan.h"
+#include "edi/edi_text.h"
 
 namespace veldris {
 
@@ -20,6 +21,11 @@ int runMainSequence(Program& p, const RunPlan& plan);
 // name with a character outside code page 437 shows its message and goes to
 // the end of run with the usage error.
 void composeAndTestNames(Program& p);
+
+// The values of the run's station file (none when it has none). A file
+// that cannot be read or used shows its message and goes to the end of
+// run with the usage error, before anything is written.
+EdiHeaderValues loadStationFile(Program& p, const RunPlan& plan);
 
 // Stops with a refusal, before anything is written, when the log would
 // replace a file that must stay: a target whose name ends in ".DAT", a

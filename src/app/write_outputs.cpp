@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "edi/edi_file.h"
 #include "logwriter/club_log.h"
 #include "logwriter/club_log_file.h"
 #include "logwriter/screen_echo.h"
@@ -41,6 +42,19 @@ void writeClubLog(Program& p) {
     ClubLog log(p.state.settings, {&file, &echo});
     RecordOutput* const outputs[] = {&log};
     writeOutputs(p, outputs);
+}
+
+void writePlannedOutputs(Program& p, const RunPlan& plan, const EdiHeaderValues& station) {
+    switch (plan.output) {
+        case OutputKind::ClubLog: writeClubLog(p); return;
+        case OutputKind::Edi: {
+            EdiFile edi(p, station);
+            RecordOutput* const outputs[] = {&edi};
+            writeOutputs(p, outputs);
+            return;
+        }
+        case OutputKind::Pdf: break;
+    }
 }
 
 }  // namespace veldris

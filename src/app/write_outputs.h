@@ -4,7 +4,9 @@
 
 #include <span>
 
+#include "app/run_plan.h"
 #include "control/program.h"
+#include "edi/edi_text.h"
 #include "records/record_output.h"
 
 namespace veldris {
@@ -17,5 +19,9 @@ void writeOutputs(Program& p, std::span<RecordOutput* const> outputs);
 
 // Stage 2 of the dialogue: the club log file, echoed on the screen.
 void writeClubLog(Program& p);
+
+// Stage 2 as the plan asks: the club log file, the EDI file (with the
+// values of the station file) or the PDF.
+void writePlannedOutputs(Program& p, const RunPlan& plan, const EdiHeaderValues& station);
 
 }  // namespace veldris

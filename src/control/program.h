@@ -103,6 +103,12 @@ public:
     // 53 reports the missing file and stops, any other number is passed over.
     void trap(int errorNumber);
 
+    // A notice for the operator on a line of its own; the run goes on.
+    void notice(std::string_view text) {
+        console.printText(text);
+        console.newLine();
+    }
+
     [[noreturn]] void stopWithFileError();
     [[noreturn]] void stopWithWriteFailure(std::string_view fileName);
     [[noreturn]] void stopWithReadFailure(std::string_view fileName);

@@ -10,6 +10,7 @@ namespace fileNumber {
 inline constexpr int source = 1;        // the contest data file
 inline constexpr int log = 2;           // the club log
 inline constexpr int intermediate = 3;  // the intermediate file
+inline constexpr int station = 4;       // the station file of an EDI log
 }  // namespace fileNumber
 
 // The intermediate file, in the program's working directory.

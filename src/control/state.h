@@ -2,6 +2,7 @@
 // passes explicitly to every part that reads or changes them.
 #pragma once
 
+#include "control/data_lines.h"
 #include "text/cp437.h"
 
 namespace veldris {
@@ -41,6 +42,7 @@ struct ProgramState {
     FileNames names;
     ConversionSettings settings;
     int endOfFile = 0;  // set to 1 by the error trap at the end of an input file
+    DataLines dataLines;  // the data file's lines that stage 1 passed over
 };
 
 }  // namespace veldris

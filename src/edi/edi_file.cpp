@@ -1,0 +1,54 @@
+#include "edi/edi_file.h"
+
+#include "control/run_files.h"
+
+namespace veldris {
+
+EdiFile::EdiFile(Program& p, const EdiHeaderValues& station) : p_(p), station_(station) {}
+
+void EdiFile::open() {
+    p_.stepOrStopWithFileError([&] { p_.files.openReplacing(fileNumber::log, p_.state.names.targetFile); });
+}
+
+void EdiFile::stop(const EdiStop& why) {
+    p_.console.newLine();
+    p_.stopWithMessage(ediStopMessage(why, p_.state.names.sourceFile));
+}
+
+void EdiFile::survey(const QsoRecord& qso) {
+    ++surveyed_;
+    try {
+        addEdiContact(summary_, qso, static_cast<int>(p_.state.dataLines.lineOfRecord(surveyed_ + 2)), notices_);
+    } catch (const EdiStop& why) {
+        stop(why);
+    }
+}
+
+void EdiFile::begin(const LogHeader& header) {
+    std::vector<Text> lines;
+    try {
+        lines = ediHeaderLines(summary_, header, p_.state.settings.scoringGroup, station_, notices_);
+    } catch (const EdiStop& why) {
+        stop(why);
+    }
+    for (const Text& notice : notices_) p_.notice(notice);
+    for (const Text& line : lines) writeLine(line);
+}
+
+void EdiFile::contact(const QsoRecord& qso) {
+    ediQsoRecordLine(qso, summary_.modeWords, line_);
+    writeLine(line_);
+}
+
+void EdiFile::writeLine(std::string_view text) {
+    p_.writeOrStop(p_.state.names.targetFile, [&] {
+        p_.files.writeText(fileNumber::log, text);
+        p_.files.endLine(fileNumber::log);
+    });
+}
+
+void EdiFile::close() {
+    p_.writeOrStop(p_.state.names.targetFile, [&] { p_.files.closeFile(fileNumber::log); });
+}
+
+}  // namespace veldris

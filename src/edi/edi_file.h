@@ -1,0 +1,41 @@
+// The EDI file of a run: its header, which counts and sums the contacts,
+// and one record line per contact, written as CR LF lines to file 2, which
+// replaces the target only when it is complete.
+#pragma once
+
+#include "control/program.h"
+#include "edi/edi_text.h"
+#include "records/record_output.h"
+
+namespace veldris {
+
+class EdiFile : public RecordOutput {
+public:
+    // `station` holds the values of the station file (none without one).
+    EdiFile(Program& p, const EdiHeaderValues& station);
+
+    void open() override;
+    // The header needs every contact's figures: a pass of its own, which
+    // also checks every value before the first line is written.
+    bool surveysFirst() const override { return true; }
+    void survey(const QsoRecord& qso) override;
+    void begin(const LogHeader& header) override;
+    void contact(const QsoRecord& qso) override;
+    void end() override {}
+    void close() override;
+
+    const EdiSummary& summary() const { return summary_; }
+
+private:
+    void writeLine(std::string_view text);
+    [[noreturn]] void stop(const EdiStop& why);
+
+    Program& p_;
+    const EdiHeaderValues& station_;
+    EdiSummary summary_;
+    EdiNotices notices_;
+    long long surveyed_ = 0;
+    Text line_;  // reused from contact to contact
+};
+
+}  // namespace veldris
