@@ -5,7 +5,7 @@
 # and runs its tests under Wine.
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/install-deps.sh
+sh tools/install-deps.sh test
 
 # Ninja for a new build directory; an existing one keeps its generator.
 generator() { [ -f "$1/CMakeCache.txt" ] || echo "-G Ninja"; }

@@ -1,0 +1,18 @@
+# The program needs nothing besides Windows itself: it imports only the
+# system's KERNEL32, msvcrt and SHELL32 (cmake -DOBJDUMP=... -DPROGRAM=... -P).
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} RESULT_VARIABLE status OUTPUT_VARIABLE dump ERROR_VARIABLE dump)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed:\n${dump}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" lines "${dump}")
+set(dlls "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^DLL Name: *" "" dll "${line}")
+  string(TOUPPER "${dll}" dll)
+  list(APPEND dlls ${dll})
+endforeach()
+list(SORT dlls)
+if(NOT dlls STREQUAL "KERNEL32.DLL;MSVCRT.DLL;SHELL32.DLL")
+  message(FATAL_ERROR "veldris.exe imports [${dlls}], expected KERNEL32.DLL, MSVCRT.DLL and SHELL32.DLL")
+endif()
+message(STATUS "veldris.exe imports ${dlls}")
