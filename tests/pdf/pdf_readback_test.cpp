@@ -122,12 +122,14 @@ TEST(PdfReadback, LogsComeBackSheetBySheet) {
 TEST(PdfReadback, UmlautsBoxLinesAndEscapes) {
     REQUIRE_TOOL("qpdf");
     REQUIRE_TOOL("pdftotext");
-    const Page page = {
-        Text("Seite     : 1                       UKW-Kontest März 1996"_cp),
-        Text("Grüße aus Köln: ÄÖÜ äöü ß, 5 µW, 20 °C"_cp),
-        Text("(QQ1ABC) \\ ((JO50))) \\\\ ("),
-        Text("┌──┐ ╔══╗ │ ║ ┼ ╬ αΣπ █▒ ☺"_cp),
-    };
+    Page page;
+    for (const std::string_view line : {
+             "Seite     : 1                       UKW-Kontest März 1996"_cp,
+             "Grüße aus Köln: ÄÖÜ äöü ß, 5 µW, 20 °C"_cp,
+             std::string_view("(QQ1ABC) \\ ((JO50))) \\\\ ("),
+             "┌──┐ ╔══╗ │ ║ ┼ ╬ αΣπ █▒ ☺"_cp,
+         })
+        page.emplace_back(line);
     const PdfFile pdf({page});
     expectQpdfClean(pdf);
     const auto sheets = sheetTexts(pdf);
