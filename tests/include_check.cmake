@@ -1,6 +1,6 @@
 # Checks the includes of every file under src/ (cmake -DSOURCE_DIR=... -P):
 #  - a file includes no header of a higher layer, in the order
-#    text < platform < control < convert < logwriter < edi < app;
+#    text < platform < control < convert < records < logwriter < edi < pdf < app;
 #  - a host folder (src/platform/<host>/, every folder of src/platform but
 #    console/) is included only from itself and from app/, so the console
 #    core and the portable platform headers never see a host;
@@ -12,7 +12,7 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
-set(layers text platform control convert records logwriter edi app)
+set(layers text platform control convert records logwriter edi pdf app)
 set(os_header_regex
     "^(unistd|termios|poll|signal|dirent|fcntl|pwd|grp|dlfcn|pthread|spawn|windows|io|conio|direct)\\.h$|^(sys|netinet|arpa)/")
 
