@@ -17,7 +17,7 @@ set(VELDRIS_RANKS
 
 # A folder that may include one of its siblings, as "folder sibling".
 set(VELDRIS_SIBLING_INCLUDES
-  "pdf logwriter")         # the PDF sets the club log's page texts
+  "pdf logwriter")         # the PDF takes the club log's page texts
 
 # Derived: VELDRIS_LAYERS (every folder, lowest first), VELDRIS_RANK_<folder>
 # (its rank, from 0) and VELDRIS_SIBLINGS_OF_<folder> (the siblings it may
