@@ -1,6 +1,7 @@
 # Checks the includes of every file under src/ (cmake -DSOURCE_DIR=... -P):
-#  - a file includes no header of a higher layer, in the order
-#    text < platform < control < convert < records < logwriter < edi < pdf < app;
+#  - every file is in a folder of cmake/layers.cmake;
+#  - a file includes no header of a higher rank there, nor one of a sibling
+#    folder of its own rank unless that pair is listed there;
 #  - a host folder (src/platform/<host>/, every folder of src/platform but
 #    console/) is included only from itself and from app/, so the console
 #    core and the portable platform headers never see a host;
@@ -8,11 +9,12 @@
 #    The fuzz targets (*_fuzzer.cpp) are test drivers beside the code and
 #    may use the host to set up their input.
 # Every finding is listed; any finding fails the check.
+cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
-set(layers text platform control convert records logwriter edi pdf app)
+include(${SOURCE_DIR}/cmake/layers.cmake)
 set(os_header_regex
     "^(unistd|termios|poll|signal|dirent|fcntl|pwd|grp|dlfcn|pthread|spawn|windows|io|conio|direct)\\.h$|^(sys|netinet|arpa)/")
 
@@ -20,9 +22,8 @@ file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h ${SOURC
 set(findings "")
 foreach(file IN LISTS files)
   string(REGEX MATCH "^[^/]+" layer ${file})
-  list(FIND layers ${layer} rank)
-  if(rank LESS 0)
-    list(APPEND findings "${file}: not in a layer folder")
+  if(NOT layer IN_LIST VELDRIS_LAYERS)
+    list(APPEND findings "${file}: not in a layer folder of cmake/layers.cmake")
     continue()
   endif()
   set(host "")
@@ -43,12 +44,14 @@ foreach(file IN LISTS files)
       continue()
     endif()
     string(REGEX MATCH "^[^/]+" header_layer ${header})
-    list(FIND layers "${header_layer}" header_rank)
-    if(header_rank LESS 0)
+    if(NOT header_layer IN_LIST VELDRIS_LAYERS)
       continue()  # a standard or third-party header
     endif()
-    if(header_rank GREATER rank)
+    if(VELDRIS_RANK_${header_layer} GREATER VELDRIS_RANK_${layer})
       list(APPEND findings "${file}: includes ${header} of the higher layer ${header_layer}")
+    elseif(VELDRIS_RANK_${header_layer} EQUAL VELDRIS_RANK_${layer} AND NOT header_layer STREQUAL layer
+           AND NOT header_layer IN_LIST VELDRIS_SIBLINGS_OF_${layer})
+      list(APPEND findings "${file}: includes ${header} of its sibling ${header_layer}")
     endif()
     if(header MATCHES "^platform/([^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL "console"
        AND NOT CMAKE_MATCH_1 STREQUAL host AND NOT layer STREQUAL "app")

@@ -85,16 +85,6 @@ void putField(LineCursor& out, std::size_t width, std::string_view text) {
     out.fill(width - shown.size(), ' ');
 }
 
-// A piece of at most `room` bytes written by `write` into `text`.
-template <class Write>
-Text written(std::size_t room, Write&& write) {
-    Text text(room, ' ');
-    LineCursor out{text.data()};
-    write(out);
-    text.resize(static_cast<std::size_t>(out.at - text.data()));
-    return text;
-}
-
 }  // namespace
 
 PageHeader buildPageHeader(const LogHeader& h, const ConversionSettings& settings, float pageNumber) {
@@ -109,18 +99,6 @@ PageHeader buildPageHeader(const LogHeader& h, const ConversionSettings& setting
     lines[5] = "Datum      |  utc  | Rufzeichen   | gegeben | erhalt. | WW Loc. |    km ";
     lines[6] = Text(72, '-');
     return lines;
-}
-
-Text formatDate(std::string_view date) {
-    return written(dateRoom, [&](LineCursor& out) { putDate(out, date); });
-}
-
-Text formatTime(std::string_view time) {
-    return written(timeRoom, [&](LineCursor& out) { putTime(out, time); });
-}
-
-Text formatExchange(float report, float serial) {
-    return written(exchangeRoom, [&](LineCursor& out) { putExchange(out, report, serial); });
 }
 
 void formatQsoLine(const QsoRecord& qso, Text& line) {

@@ -18,19 +18,13 @@ using PageHeader = std::array<Text, pageHeaderLines>;
 // The seven header lines of page `pageNumber`, without margin.
 PageHeader buildPageHeader(const LogHeader& header, const ConversionSettings& settings, float pageNumber);
 
-// yyyymmdd as dd.mm.yyyy (day = last two characters, month = 5th and 6th).
-Text formatDate(std::string_view date);
-
-// hhmm as hh:mm (first two and last two characters).
-Text formatTime(std::string_view time);
-
-// Report and serial number without blanks, the serial filled to three
-// digits with leading zeros: 59 and 1 give "59001".
-Text formatExchange(float report, float serial);
-
 // The log line, without margin and line end, in place of what `line` held
 // (its buffer is reused from contact to contact); 71 characters for the
-// usual input, the km field's last digit in column 71.
+// usual input, the km field's last digit in column 71. The date yyyymmdd
+// shows as dd.mm.yyyy (the last two characters, the 5th and 6th, the first
+// four), the time hhmm as hh:mm (the first two and the last two); an
+// exchange is the report and the serial number without blanks, the serial
+// filled to three digits with leading zeros (59 and 1 give "59001").
 void formatQsoLine(const QsoRecord& qso, Text& line);
 
 // The line between two pages (no margin): a form feed when one is chosen,

@@ -284,8 +284,6 @@ std::string_view fieldDigits(float x, char* buffer) {
 
 }  // namespace
 
-void appendNumberText(Text& out, float x) { appendDecimalForm(out, x, 7); }
-
 std::string_view numberText(float x, NumberText& buffer) {
     return {buffer.data(), static_cast<std::size_t>(writeDecimalForm(buffer.data(), x, 7) - buffer.data())};
 }
@@ -406,16 +404,6 @@ Text formatNumericField(std::string_view format, float x) {
     out.append(format.substr(end));
     if (out.size() > static_cast<std::size_t>(maxTextLength)) raiseError(err::textTooLong);
     return out;
-}
-
-int roundToInteger(float x) {
-    if (!(x >= -32768.5f && x <= 32767.5f)) raiseError(err::overflow);
-    const float below = std::floor(x);
-    const float fraction = x - below;  // exact in this range
-    int result = static_cast<int>(below);
-    if (fraction > 0.5f || (fraction == 0.5f && (result & 1) != 0)) ++result;
-    if (result < -32768 || result > 32767) raiseError(err::overflow);
-    return result;
 }
 
 }  // namespace veldris

@@ -29,9 +29,6 @@ namespace veldris {
 // Decimal form with 7 significant digits: " 35", "-3.5", " .5", " 1E+7".
 Text numberToText(float x);
 
-// numberToText(x) appended to `out`.
-void appendNumberText(Text& out, float x);
-
 // Room for the decimal form of any number, in either precision.
 using NumberText = std::array<char, 32>;
 
@@ -57,9 +54,5 @@ Text formatNumericField(std::string_view format, float x);
 // formatNumericField(x) with a format of `width` "#" alone, appended to
 // `out`: the field's positions, or "%" and the digits when they need more.
 void appendNumericField(Text& out, std::size_t width, float x);
-
-// The nearest integer, halves to the even neighbour. Error 6 (overflow) when
-// it lies outside the signed 16-bit range, and for a NaN.
-int roundToInteger(float x);
 
 }  // namespace veldris

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "piped_run.h"
+#include "support/pipe_wait.h"
 #include "support/test_support.h"
 
 namespace veldris::testing {
@@ -440,21 +441,17 @@ TEST(BadInput, APipeAsTheDataFileWaitsForItsWriter) {
     ASSERT_EQ(::mkfifo((dir / "OB.DAT").c_str(), 0644), 0);
     PipedRun r;
     std::thread run([&] { r = runPiped(dir.path(), "OB.DAT", "X.LOG"); });
-    // The writer comes late, once the program reads.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    int fd = -1;
-    for (int i = 0; i < 3000 && fd < 0; ++i) {
-        fd = ::open((dir / "OB.DAT").c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The writer comes late, once the program waits for it.
+    const bool waited = testing::waitUntil([&] { return testing::processInWaitsForPipePartner(dir.path()); });
+    const int fd = ::open((dir / "OB.DAT").c_str(), O_WRONLY);
     if (fd >= 0) {
-        ::fcntl(fd, F_SETFL, 0);
         const std::string data = sample();
         EXPECT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
         ::close(fd);
     }
     run.join();
-    ASSERT_GE(fd, 0) << "the program never opened the pipe";
+    ASSERT_TRUE(waited) << "the program never waited in the open of the pipe";
+    ASSERT_GE(fd, 0) << "the pipe could not be opened for writing";
     EXPECT_EQ(r.status, 0) << r.transcript;
     EXPECT_EQ(readFile(dir / "X.LOG"), readFile(sourcePath("data/04029603.LOG")));
 }

@@ -25,6 +25,7 @@ Text lineOf(const QsoRecord& qso) {
     return line;
 }
 
+// The date and time as the line shows them, whatever their length.
 TEST(QsoLine, PiecesOfTheDateAndTime) {
     struct Row {
         const char* in;
@@ -40,24 +41,29 @@ TEST(QsoLine, PiecesOfTheDateAndTime) {
         {"14:00", "00.0.14:0", "14:00"},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(formatDate(r.in), r.date) << "date '" << r.in << "'";
-        EXPECT_EQ(formatTime(r.in), r.time) << "time '" << r.in << "'";
+        const Text front = Text(r.date) + "   " + r.time + "   ";
+        EXPECT_EQ(lineOf(contact(r.in, r.in, "", 0, 0, 0, 0, "", 0)).substr(0, front.size()), front)
+            << "date and time '" << r.in << "'";
     }
-    EXPECT_EQ(formatTime("1400"), "14:00");
 }
 
+// Both exchange fields, 7 wide from columns 37 and 47.
 TEST(QsoLine, ExchangeFillsTheSerialToThreeDigits) {
     struct Row {
         float report, serial;
-        const char* expected;
+        const char* field;
     };
     const Row rows[] = {
-        {59, 1, "59001"},     {59, 12, "59012"},     {599, 123, "599123"}, {59, 1234, "591234"},
-        {0, 0, "0000"},       {59, 0, "59000"},      {59, -3, "590-3"},    {59, -12, "59-12"},
-        {599, 12345, "59912345"}, {-5, 7, "-5007"},  {59, 2.5, "592.5"},
+        {59, 1, "59001  "},   {59, 12, "59012  "},    {599, 123, "599123 "}, {59, 1234, "591234 "},
+        {0, 0, "0000   "},    {59, 0, "59000  "},     {59, -3, "590-3  "},   {59, -12, "59-12  "},
+        {-5, 7, "-5007  "},   {59, 2.5, "592.5  "},
+        {599, 12345, "5991234"},  // "59912345", cut to the field
     };
-    for (const Row& r : rows)
-        EXPECT_EQ(formatExchange(r.report, r.serial), r.expected) << r.report << " with " << r.serial;
+    for (const Row& r : rows) {
+        const Text line = lineOf(contact("19950902", "1400", "QQ3X", r.report, r.serial, r.report, r.serial, "JO40XP", 0));
+        EXPECT_EQ(line.substr(36, 7), r.field) << "sent " << r.report << " with " << r.serial;
+        EXPECT_EQ(line.substr(46, 7), r.field) << "received " << r.report << " with " << r.serial;
+    }
 }
 
 TEST(QsoLine, WholeLinesInTheirColumns) {

@@ -326,9 +326,6 @@ TEST(FormatNumericField, RightAlignedHalvesAwayFromZero) {
 TEST(AppendedForms, FollowWhatIsAlreadyThere) {
     const float values[] = {0.0f, 35.0f, -3.5f, 12.5f, 99999.5f, 1e20f, notANumber};
     for (const float x : values) {
-        Text text = "km:";
-        appendNumberText(text, x);
-        EXPECT_EQ(text, "km:" + numberToText(x)) << x;
         Text field = "km:";
         appendNumericField(field, 5, x);
         EXPECT_EQ(field, "km:" + formatNumericField("#####", x)) << x;
@@ -361,25 +358,6 @@ TEST(FormatNumericField, Errors) {
         EXPECT_EQ(errorOf([&] { formatNumericField(c.format, 1.0f); }), c.error)
             << "format of " << c.format.size() << " bytes '" << c.format.substr(0, 8) << "'";
     EXPECT_EQ(formatNumericField(std::string(32750, '#'), 1.0f).size(), 32750u);
-}
-
-TEST(RoundToInteger, HalvesToEven) {
-    const struct {
-        float value;
-        int result;
-    } cases[] = {
-        {0.0f, 0},        {0.5f, 0},          {1.5f, 2},          {2.5f, 2},          {3.5f, 4},
-        {-0.5f, 0},       {-1.5f, -2},        {-2.5f, -2},        {-3.5f, -4},        {2.4999998f, 2},
-        {2.5000002f, 3},  {-0.4f, 0},         {-0.6f, -1},        {35.0f, 35},        {32767.4f, 32767},
-        {32766.5f, 32766}, {-32768.0f, -32768}, {-32768.5f, -32768}, {-32767.5f, -32768},
-    };
-    for (const auto& c : cases) EXPECT_EQ(roundToInteger(c.value), c.result) << "value " << c.value;
-}
-
-TEST(RoundToInteger, OutsideSixteenBitsIsOverflow) {
-    const float cases[] = {32767.5f, 32768.0f, -32768.6f, -32769.0f, 1e10f, -1e10f, infinity, -infinity, notANumber};
-    for (const float value : cases)
-        EXPECT_EQ(errorOf([&] { roundToInteger(value); }), err::overflow) << "value " << value;
 }
 
 }  // namespace

@@ -97,11 +97,6 @@ void Console::writeUnchecked(std::string_view bytes) {
     update();
 }
 
-Text Console::readKey() {
-    update();
-    return keys_.pollKey().value_or(Text{});
-}
-
 Text Console::waitKey() {
     update();
     if (auto key = keys_.pollKey()) return *key;

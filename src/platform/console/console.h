@@ -31,8 +31,6 @@ public:
     void newLine();
     void setTextWindow(int left, int top, int right, int bottom);
 
-    // The next key text, "" when none is waiting; never waits.
-    Text readKey();
     // The next key text; waits (blocking, no CPU) until a key arrives.
     Text waitKey();
     // Shows the prompt (if any) and "? ", edits one line, ends the screen

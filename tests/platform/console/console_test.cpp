@@ -161,7 +161,7 @@ TEST(ConsoleInput, CursorIsShownWhileEditingAndThenAsBefore) {
     console.inputText();
     EXPECT_FALSE(screen.cursorVisible());
     EXPECT_EQ(keys.seen, (std::vector<bool>{true, true}));
-    console.readKey();
+    console.waitKey();
     EXPECT_EQ(keys.seen.back(), false);
 
     console.showCursor();
@@ -184,15 +184,14 @@ TEST(ConsoleInput, RunningOutOfKeysStopsWithOperatorBreak) {
     EXPECT_TRUE(screen.cursorVisible() == false);
 }
 
-TEST(ConsoleKeys, ReadKeyNeverWaitsAndWaitKeyDoes) {
+TEST(ConsoleKeys, WaitKeyPassesTheMomentsWithoutAKey) {
     ScreenModel screen;
     ScriptedKeys keys{"", "\r", "", "", keys::extended(keys::scan::up), "\x1b"};
     Console console(screen, keys);
-    EXPECT_EQ(console.readKey(), "");
-    EXPECT_EQ(console.readKey(), "\r");
-    EXPECT_EQ(console.waitKey(), std::string("\0\x48", 2));  // passes the moments without a key
-    EXPECT_EQ(console.readKey(), "\x1b");
-    EXPECT_THROW(console.readKey(), ProgramStop);
+    EXPECT_EQ(console.waitKey(), "\r");
+    EXPECT_EQ(console.waitKey(), std::string("\0\x48", 2));
+    EXPECT_EQ(console.waitKey(), "\x1b");
+    EXPECT_THROW(console.waitKey(), ProgramStop);
     EXPECT_EQ(screen.dump(1, 1), "\n");  // keys are not shown
 }
 

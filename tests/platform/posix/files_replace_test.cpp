@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +17,7 @@
 
 #include "platform/files.h"
 #include "support/input_bytes.h"
+#include "support/pipe_wait.h"
 #include "support/test_support.h"
 #include "text/error.h"
 
@@ -25,11 +25,12 @@ namespace veldris {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using veldris::testing::errorOf;
 using veldris::testing::readFile;
 using veldris::testing::rest;
 using veldris::testing::TempDir;
+using veldris::testing::waitsForPipePartner;
+using veldris::testing::waitUntil;
 using veldris::testing::writeFile;
 
 // The entries of a directory whose names start with `prefix`.
@@ -226,14 +227,12 @@ TEST(InputFile, ASizeThatChangedWhileReadingIsAnError) {
 TEST(InputFile, APipeWaitsForItsWriter) {
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "pipe.DAT").c_str(), 0644), 0);
-    // The writer comes late, and only once a reader is there.
+    // The writer comes late, once the reader (this thread) waits for it.
+    const std::string reader = "self/task/" + std::to_string(::gettid());
+    bool waited = false;
     std::thread writer([&] {
-        std::this_thread::sleep_for(200ms);
-        int fd = -1;
-        for (int i = 0; i < 500 && fd < 0; ++i) {
-            fd = ::open((dir / "pipe.DAT").c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd < 0) std::this_thread::sleep_for(10ms);
-        }
+        waited = waitUntil([&] { return waitsForPipePartner(reader); });
+        const int fd = ::open((dir / "pipe.DAT").c_str(), O_WRONLY);
         if (fd < 0) return;
         const std::string data = "KOPF;1.41;spät\r\n";
         [[maybe_unused]] const auto n = ::write(fd, data.data(), data.size());
@@ -243,6 +242,7 @@ TEST(InputFile, APipeWaitsForItsWriter) {
     files.openInput(1, "pipe.DAT");
     const std::string read = rest(files.input(1));
     writer.join();
+    EXPECT_TRUE(waited) << "the open did not wait for the writer";
     EXPECT_EQ(read, "KOPF;1.41;spät\r\n");
     EXPECT_EQ(errorOf([&] { files.checkSizeUnchanged(1); }), 0);
 }
