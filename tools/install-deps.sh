@@ -14,7 +14,8 @@ build="cmake ninja-build g++"
 # libvterm (the program in a pseudo-terminal), Google Benchmark (bench/),
 # dpkg-dev (dpkg-buildflags, dpkg-shlibdeps) for the package, lintian to
 # check it, enscript, ghostscript (ps2pdf) and poppler-utils (pdfinfo,
-# pdftotext) to run and read back the documented print command, the
+# pdftotext) to run and read back the documented print command and the
+# PDF the program writes, qpdf to check that PDF's structure, the
 # mingw-w64 cross compiler (posix threads) for the Windows build, and Wine to
 # run its tests (wine for wineserver, wine64 for the 64-bit loader).
 test="$build
@@ -27,6 +28,7 @@ test="$build
       enscript
       ghostscript
       poppler-utils
+      qpdf
       g++-mingw-w64-x86-64-posix
       wine
       wine64"

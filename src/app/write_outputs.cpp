@@ -6,6 +6,7 @@
 #include "logwriter/club_log.h"
 #include "logwriter/club_log_file.h"
 #include "logwriter/screen_echo.h"
+#include "pdf/pdf_log_file.h"
 #include "records/record_reader.h"
 
 namespace veldris {
@@ -53,7 +54,14 @@ void writePlannedOutputs(Program& p, const RunPlan& plan, const EdiHeaderValues&
             writeOutputs(p, outputs);
             return;
         }
-        case OutputKind::Pdf: break;
+        case OutputKind::Pdf: {
+            PdfLogFile pdf(p);
+            ScreenEcho echo(p);
+            ClubLog log(p.state.settings, {&pdf, &echo});
+            RecordOutput* const outputs[] = {&log};
+            writeOutputs(p, outputs);
+            return;
+        }
     }
 }
 
