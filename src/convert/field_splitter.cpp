@@ -89,8 +89,9 @@ constexpr bool unusualInLine(char c) {
 // The usual line text joined into `out` (room for twice its bytes);
 // nullptr, and `out` untouched beyond that room, when it is not the usual
 // one. The usual line is no longer than a number item, so none of its
-// fields is, and a read takes each of them whole, as a text or a number. Eight bytes go over at a time while none of them could be
-// unusual (they all lie below ",") and no two ";" meet.
+// fields is, and a read takes each of them whole, as a text or a number.
+// Eight bytes go over at a time while none of them could be unusual (they
+// all lie below ",") and no two ";" meet.
 char* joinUsualLine(std::string_view text, char* out) {
     constexpr unsigned char semicolonToComma = ';' ^ ',';
     const char* const p = text.data();
