@@ -1,7 +1,10 @@
 #include "convert/field_splitter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "control/run_files.h"
 #include "convert/item_stream.h"
@@ -48,6 +51,28 @@ std::size_t quoteAt(std::string_view field) {
     return std::string_view::npos;
 }
 
+// A number read ends at these bytes, or passes over them inside an item,
+// or (a double quote) takes them where a text read would not.
+constexpr bool endsNumberPart(char c) {
+    return c == ' ' || c == ',' || c == '"' || c == '\t' || c == '\r' || c == '\n' || c == '\x1A';
+}
+
+// What is written for a number field: the field as it is when a number
+// read takes it whole (behind blanks, a number part, blanks), else the
+// number part alone. textToNumber passes over the same leading bytes and
+// stops at every byte that ends the part, so both read back as its value.
+std::string_view numberFieldWritten(std::string_view field) {
+    std::size_t lead = 0;
+    bool blanksOnly = true;
+    for (; lead < field.size() && (field[lead] == ' ' || field[lead] == '\t' || field[lead] == '\n'); ++lead)
+        blanksOnly = blanksOnly && field[lead] == ' ';
+    const std::size_t cap = std::min(field.size(), lead + maxNumberItem);
+    std::size_t end = lead;
+    while (end < cap && !endsNumberPart(field[end])) ++end;
+    if (blanksOnly && field.find_first_not_of(' ', end) == std::string_view::npos) return field;
+    return field.substr(lead, end - lead);
+}
+
 // The place of the next ";" from `i` on, or the end of the text.
 std::size_t nextSemicolon(std::string_view text, std::size_t i) {
     while (i + 8 <= text.size() && !wordbytes::anyEqual(wordbytes::load(text.data() + i), ';')) i += 8;
@@ -58,14 +83,15 @@ std::size_t nextSemicolon(std::string_view text, std::size_t i) {
 // The bytes that make a line text other than the usual one: a field that
 // holds one of them may need quotes.
 constexpr bool unusualInLine(char c) {
-    return c == ',' || c == '"' || c == ' ' || c == '\r' || c == '\n' || c == '\x1A';
+    return c == ',' || c == '"' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x1A';
 }
 
 // The usual line text joined into `out` (room for twice its bytes);
 // nullptr, and `out` untouched beyond that room, when it is not the usual
 // one. The usual line is no longer than a number item, so none of its
-// fields is. Eight bytes go over at a time while none of them could be
-// unusual (they all lie below ",") and no two ";" meet.
+// fields is, and a read takes each of them whole, as a text or a number.
+// Eight bytes go over at a time while none of them could be unusual (they
+// all lie below ",") and no two ";" meet.
 char* joinUsualLine(std::string_view text, char* out) {
     constexpr unsigned char semicolonToComma = ';' ^ ',';
     const char* const p = text.data();
@@ -98,7 +124,7 @@ char* joinUsualLine(std::string_view text, char* out) {
 
 }  // namespace
 
-void appendJoinedLine(std::string_view lineText, FieldTable& table, Text& line) {
+void appendJoinedLine(std::string_view lineText, FieldTable& table, Text& line, std::optional<RecordKind> kind) {
     const std::size_t start = line.size();
     line.resize(start + 2 * lineText.size());
     if (char* const end = joinUsualLine(lineText, line.data() + start)) {
@@ -107,10 +133,10 @@ void appendJoinedLine(std::string_view lineText, FieldTable& table, Text& line) 
     }
     line.resize(start);
     splitLine(lineText, table);
-    appendJoinedFields(table, line);
+    appendJoinedFields(table, line, kind);
 }
 
-void appendJoinedFields(const FieldTable& table, Text& line) {
+void appendJoinedFields(const FieldTable& table, Text& line, std::optional<RecordKind> kind) {
     // Written through a pointer into room made first: each field quoted at
     // most, and a comma each.
     std::size_t room = 0;
@@ -121,6 +147,11 @@ void appendJoinedFields(const FieldTable& table, Text& line) {
     for (int k = 1; k <= table.fieldCount; ++k) {
         if (k > 1) *out++ = ',';
         const std::string_view field = table.fields[static_cast<std::size_t>(k)];
+        if (kind && isNumberItem(*kind, k)) {
+            const std::string_view number = numberFieldWritten(field);
+            out = std::copy(number.begin(), number.end(), out);
+            continue;
+        }
         const std::size_t quote = quoteAt(field);
         if (quote == std::string_view::npos) {
             out = std::copy(field.begin(), field.end(), out);
@@ -156,18 +187,96 @@ void splitLine(std::string_view lineText, FieldTable& table) {
 
 namespace {
 
-// A line text whose end was not kept, or that took the rest of the file
-// for want of a closing quote, would shift or drop every contact behind it:
-// no log is made of such a file.
-Text whatIsWrong(LineText how) {
-    if (how == LineText::tooLong)
-        return Text(" hat eine Zeile mit mehr als "_cp) + std::to_string(maxTextLength) + Text(" Zeichen!"_cp);
-    return Text(" hat ein Anführungszeichen ohne Gegenstück!"_cp);
+// A damaged line of the data file would shift or drop every contact behind
+// it: no log is made of such a file. The message names the line as an
+// editor counts it, so that the operator can mend it there.
+[[noreturn]] void stopAtLine(Program& p, long line, const Text& what) {
+    p.console.newLine();
+    p.stopWithMessage(Text("Formatfehler: Datei "_cp) + p.state.names.sourceFile + Text(", Zeile "_cp) +
+                      std::to_string(line) + what);
 }
 
-[[noreturn]] void stopAtDamagedLine(Program& p, LineText how) {
-    p.console.newLine();
-    p.stopWithMessage(Text("Formatfehler: Datei "_cp) + Text(p.state.names.sourceFile) + whatIsWrong(how));
+// The line ends that a text holds: CR LF, a lone CR or a lone LF each.
+long lineEndsIn(std::string_view text) {
+    long count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        count += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+    return count;
+}
+
+[[noreturn]] void stopAtDamagedLine(Program& p, long line, LineText how, std::string_view lineText) {
+    switch (how) {
+    case LineText::tooLong:
+        stopAtLine(p, line, Text(" hat mehr als "_cp) + std::to_string(maxTextLength) + Text(" Zeichen!"_cp));
+    case LineText::unclosedQuote:
+        stopAtLine(p, line, Text(" hat ein Anführungszeichen ohne Gegenstück!"_cp));
+    case LineText::lineEndInQuote:
+        stopAtLine(p, line,
+                   Text(" hat ein Anführungszeichen, das erst in Zeile "_cp) +
+                       std::to_string(line + lineEndsIn(lineText)) + Text(" geschlossen wird!"_cp));
+    case LineText::textAfterQuote:
+        stopAtLine(p, line, Text(" hat Zeichen hinter dem schließenden Anführungszeichen!"_cp));
+    case LineText::endByteInside:
+        stopAtLine(p, line, Text(" hat ein Dateiendezeichen (Strg+Z) mitten in der Zeile!"_cp));
+    case LineText::whole:
+    case LineText::blank:
+        break;
+    }
+    std::abort();
+}
+
+// One more than the semicolons of the text, eight bytes at a time.
+std::size_t fieldsIn(std::string_view text) {
+    std::size_t semicolons = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+        semicolons += static_cast<std::size_t>(std::popcount(wordbytes::equalMask(wordbytes::load(text.data() + i), ';')));
+    for (; i < text.size(); ++i) semicolons += text[i] == ';';
+    return semicolons + 1;
+}
+
+// Whether a field begins with a number (behind blanks): a digit, a sign,
+// a point or the "&" of a radix.
+bool beginsWithNumber(std::string_view field) {
+    const std::size_t at = field.find_first_not_of(' ');
+    if (at == std::string_view::npos) return false;
+    const char c = field[at];
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '&';
+}
+
+// Whether the first fields of the line text, as many as the record has,
+// hold a number wherever the record has one.
+bool numbersInPlace(std::string_view text, RecordKind kind) {
+    std::size_t start = 0;
+    for (int k = 1; k <= fieldCount(kind); ++k) {
+        const std::size_t end = nextSemicolon(text, start);
+        if (isNumberItem(kind, k) && !beginsWithNumber(text.substr(start, end - start))) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The line text as the fields of its record: empty fields past the
+// record's end (a ";" too many at the end, as an editor or a spreadsheet
+// leaves it) are dropped; any other count of fields stops the run. A
+// contact ends in empty fields of its own, so a field put in anywhere
+// before them looks the same as a ";" too many at the end; the fields it
+// shifted show where a number is missing from its place.
+std::string_view recordFields(Program& p, long line, RecordKind kind, std::string_view text, bool lineEnd) {
+    const auto wanted = static_cast<std::size_t>(fieldCount(kind));
+    const std::size_t count = fieldsIn(text);
+    if (count == wanted) return text;
+    if (count > wanted) {
+        std::size_t end = 0;  // behind the record's last field
+        for (std::size_t k = 0; k < wanted; ++k) end = nextSemicolon(text, k == 0 ? 0 : end + 1);
+        if (text.find_first_not_of(';', end) == std::string_view::npos && numbersInPlace(text, kind))
+            return text.substr(0, end);
+    }
+    const Text counts = std::to_string(count) + Text(" statt "_cp) + std::to_string(wanted) + Text(" Felder!"_cp);
+    // A last line without its line end was cut, as a copy made while the
+    // logger still wrote is.
+    if (count < wanted && !lineEnd) stopAtLine(p, line, Text(" ist abgeschnitten: "_cp) + counts);
+    stopAtLine(p, line, Text(" hat "_cp) + counts);
 }
 
 }  // namespace
@@ -186,15 +295,23 @@ void splitDataFile(Program& p) {
     p.stepOrStop(Text("Zwischendatei "_cp) + Text(intermediateFile) + Text(" nicht generierbar!"_cp),
                  [&] { p.files.openFresh(fileNumber::intermediate, intermediateFile); });
     p.console.printText("QRX");
+    long line = 1;     // of the data file, where the next read starts
+    long records = 0;  // the lines taken as records so far
     for (;;) {
         p.console.printText(".");
-        LineText read = LineText::whole;
+        LineRead read;
         p.readOrStop(sourceFile, [&] { read = readLineText(p.files.input(fileNumber::source), lineText); });
         if (p.state.endOfFile == 1) break;
-        if (read != LineText::whole) stopAtDamagedLine(p, read);
+        const long at = line;
+        if (read.lineEnd) ++line;
+        // A stray Enter, or a line end of two bytes written as two.
+        if (read.how == LineText::blank) continue;
+        if (read.how != LineText::whole) stopAtDamagedLine(p, at, read.how, lineText);
+        const RecordKind kind = recordKindOfLine(++records);
+        const std::string_view fields = recordFields(p, at, kind, lineText, read.lineEnd);
         p.writeOrStop(intermediateFile, [&] {
             written.clear();
-            appendJoinedLine(lineText, table, written);
+            appendJoinedLine(fields, table, written, kind);
             p.files.writeText(fileNumber::intermediate, written);
             p.files.endLine(fileNumber::intermediate);
         });

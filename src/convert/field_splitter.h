@@ -3,10 +3,12 @@
 // semicolons and written with its fields joined by commas.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "control/program.h"
+#include "control/record_layout.h"
 
 namespace veldris {
 
@@ -29,29 +31,43 @@ void splitLine(std::string_view lineText, FieldTable& table);
 
 // Appends the line of the intermediate file for the split line text to
 // `line`: the fields 1 to `fieldCount` joined by ",", without the line end.
-// A field that holds a comma, CR, LF or 0x1A, or whose first byte other
-// than a blank is a double quote, is written quoted (a double quote, its text
-// without its own double quotes, a double quote); one that a number read
-// would cut short (a blank between other bytes, more than 255 bytes after
-// its leading blanks) is written quoted behind its leading blanks, unless
-// it holds a double quote or a TAB. So a field is read back as exactly one
-// item, as a text (the same text as unquoted) or as a number; every other
-// field is written as it is.
-void appendJoinedFields(const FieldTable& table, Text& line);
+// Each field is written so that it is read back as exactly one item.
+//
+// A text field that holds a comma, CR, LF or 0x1A, or whose first byte
+// other than a blank is a double quote, is written quoted (a double quote,
+// its text without its own double quotes, a double quote); one that a
+// number read would cut short (a blank between other bytes, more than 255
+// bytes after its leading blanks) is written quoted behind its leading
+// blanks, unless it holds a double quote or a TAB. So a text read gives the
+// same text as unquoted; every other field is written as it is.
+//
+// A number field of `kind` (every field is a text without one) that a
+// number read would not take whole as it is (a blank between other bytes,
+// more than 255 bytes after its leading blanks, a comma, double quote, TAB,
+// CR, LF or 0x1A in it) is written as the number it begins with: its text
+// behind the leading blanks and TABs up to the first of those bytes, at
+// most 255 bytes. Read back, its value is textToNumber of the field behind
+// its leading blanks and TABs, taken to 255 bytes.
+void appendJoinedFields(const FieldTable& table, Text& line, std::optional<RecordKind> kind = std::nullopt);
 
 // The same line of the intermediate file for `lineText`, appended to
 // `line`: a line text of at most 255 bytes that holds no comma, double
-// quote, blank, CR, LF or 0x1A (the usual one) is joined as it is read, its
-// ";" turned into "," and a blank put between two of them; any other goes
-// through splitLine and appendJoinedFields, with `table` as their field
-// table.
-void appendJoinedLine(std::string_view lineText, FieldTable& table, Text& line);
+// quote, blank, TAB, CR, LF or 0x1A (the usual one, whose every field a
+// read takes whole) is joined as it is read, its ";" turned into "," and a
+// blank put between two of them; any other goes through splitLine and
+// appendJoinedFields, with `table` as their field table.
+void appendJoinedLine(std::string_view lineText, FieldTable& table, Text& line,
+                      std::optional<RecordKind> kind = std::nullopt);
 
 // The whole stage: sourceFile as the source file, line text by line text,
 // into the intermediate file, with "QRX" and one "." per pass on the
-// console. The intermediate file stays open as file 3, written, for the log
-// writer to read back. A read error, or a data file whose size changed
-// while it was read, stops with the read-failure message.
+// console. Lines of blanks only are passed over; every other line must be
+// its record whole (empty fields past the record's end are dropped): a
+// line that is not stops the run with a message naming the line, before
+// any of it is written. The intermediate file stays open as file 3,
+// written, for the log writer to read back. A read error, or a data file
+// whose size changed while it was read, stops with the read-failure
+// message.
 void splitDataFile(Program& p);
 
 }  // namespace veldris

@@ -33,15 +33,10 @@ void startItem(InputFile& f) {
 
 // After an item that ended at a comma, CR, blank, closing quote or its
 // 255th byte: blanks, TABs, LFs and quotes are passed over, then one comma
-// or one CR (with the LF behind it) ends the separator. After a quoted line
-// text of a contest data file (`lfEndsLine`) a lone LF is a line end too.
-void terminatorStep(InputFile& f, bool lfEndsLine = false) {
+// or one CR (with the LF behind it) ends the separator.
+void terminatorStep(InputFile& f) {
     for (;;) {
         const int c = f.peek();
-        if (c == lineFeed && lfEndsLine) {
-            f.skip();
-            return;
-        }
         if (c == ' ' || c == tab || c == lineFeed || c == quote) {
             f.skip();
         } else if (c == ',') {
@@ -55,6 +50,16 @@ void terminatorStep(InputFile& f, bool lfEndsLine = false) {
             return;
         }
     }
+}
+
+// Consumes the line end at the read position (CR LF, a lone CR or a lone
+// LF): false, and nothing consumed, when none is there.
+bool takeLineEnd(InputFile& f) {
+    const int c = f.peek();
+    if (c != carriageReturn && c != lineFeed) return false;
+    f.skip();
+    if (c == carriageReturn && f.peek() == lineFeed) f.skip();
+    return true;
 }
 
 // Adds bytes to a text item; past the longest text they are dropped. An
@@ -237,25 +242,34 @@ float readNumberItem(InputFile& file) {
     return textToNumber({digits, length});
 }
 
-LineText readLineText(InputFile& file, Text& text) {
+LineRead readLineText(InputFile& file, Text& text) {
     // One byte more than a text keeps tells a line that is too long.
     constexpr std::size_t limit = maxItemText + 1;
-    const auto kept = [&text] {
-        if (text.size() <= maxItemText) return LineText::whole;
+    const auto cutTooLong = [&text] {
+        if (text.size() <= maxItemText) return false;
         text.resize(maxItemText);
-        return LineText::tooLong;
+        return true;
     };
+    const auto blank = [&text] { return text.find_first_not_of(' ') == Text::npos; };
     startItem(file);
     text.clear();
     if (file.peek() == quote) {
+        // A quoted line text is one whole line: whatever else its quotes
+        // take in or leave behind belongs to other lines, which would shift.
         file.skip();
-        const bool closed = readUpToQuote(file, text, limit);
-        if (!closed) {
-            kept();
-            return LineText::unclosedQuote;
+        if (!readUpToQuote(file, text, limit)) {
+            cutTooLong();
+            return {LineText::unclosedQuote};
         }
-        terminatorStep(file, true);  // from the closing quote on
-        return kept();
+        file.skip();  // the closing quote
+        if (cutTooLong()) return {LineText::tooLong};
+        if (text.find_first_of("\r\n") != Text::npos) return {LineText::lineEndInQuote};
+        if (text.find('\x1A') != Text::npos) return {LineText::endByteInside};
+        for (int c = file.peek(); c == ' ' || c == tab; c = file.peek()) file.skip();
+        if (file.peek() == endOfFile) return {LineText::whole};
+        if (file.peek() == ctrlZ) return {LineText::endByteInside};
+        if (!takeLineEnd(file)) return {LineText::textAfterQuote};
+        return {LineText::whole, true};
     }
     for (;;) {
         const std::string_view chunk = file.buffered();
@@ -264,14 +278,21 @@ LineText readLineText(InputFile& file, Text& text) {
         append(text, chunk.substr(0, i), limit);
         file.consume(i);
         if (i == chunk.size()) continue;
-        const int c = static_cast<unsigned char>(chunk[i]);
-        if (c == ctrlZ) break;  // it stays for the next read
-        file.skip();
-        if (c == tab) continue;
-        if (c == carriageReturn && file.peek() == lineFeed) file.skip();
-        break;
+        if (chunk[i] == '\t') {
+            file.skip();
+            continue;
+        }
+        if (chunk[i] == '\x1A') {
+            // It stays for the next read, which ends the data there.
+            if (cutTooLong()) return {LineText::tooLong};
+            return {blank() ? LineText::blank : LineText::endByteInside};
+        }
+        takeLineEnd(file);
+        if (cutTooLong()) return {LineText::tooLong, true};
+        return {blank() ? LineText::blank : LineText::whole, true};
     }
-    return kept();
+    if (cutTooLong()) return {LineText::tooLong};
+    return {blank() ? LineText::blank : LineText::whole};
 }
 
 Text readLineText(InputFile& file) {

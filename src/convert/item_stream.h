@@ -35,11 +35,23 @@ float readNumberItem(InputFile& file);
 // a lone CR or a lone LF), a 0x1A or the end of the file, TAB dropped; or
 // quoted, up to the next double quote, taken unchanged. Raises 62 as a text
 // item does. The first form reuses `text` as readTextItem does and tells
-// whether the line text can be trusted: one longer than the longest text
-// (its end is not kept), or a quoted one whose closing quote never comes
-// (it took the whole rest of the file), cannot.
-enum class LineText { whole, tooLong, unclosedQuote };
-LineText readLineText(InputFile& file, Text& text);
+// what it read: a line of blanks and TABs only (blank), or a line text
+// whose fields cannot be trusted, as it was found:
+// - tooLong: longer than the longest text, its end is not kept;
+// - unclosedQuote: the closing quote never comes, it took the rest of the file;
+// - lineEndInQuote: the quoted text holds a line end, lines ran together;
+// - textAfterQuote: the closing quote is followed by more than blanks and
+//   TABs before the line end;
+// - endByteInside: a 0x1A behind the start of the line (one where the line
+//   starts, after blanks and TABs only, ends the data).
+// Whether a line end was consumed is told too: one is missing at the end
+// of the file, and after a damaged line, where the reading stops.
+enum class LineText { whole, blank, tooLong, unclosedQuote, lineEndInQuote, textAfterQuote, endByteInside };
+struct LineRead {
+    LineText how = LineText::whole;
+    bool lineEnd = false;
+};
+LineRead readLineText(InputFile& file, Text& text);
 Text readLineText(InputFile& file);
 
 }  // namespace veldris

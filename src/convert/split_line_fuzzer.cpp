@@ -2,7 +2,9 @@
 // writing them as a line of the intermediate file. The fields must account
 // for every semicolon and hold none of their own, and the written line, read
 // back as text items, must give each field as exactly one item. The
-// stage's own join must write that same line.
+// stage's own join must write that same line. Written as a contact, the
+// line read back by its record must give each number field as one item of
+// the number it begins with, and each text field as without a record.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "convert/field_splitter.h"
 #include "convert/item_stream.h"
 #include "text/error.h"
+#include "text/numbers.h"
 
 namespace {
 
@@ -29,6 +32,21 @@ veldris::Text expectedItem(const veldris::Text& field) {
     for (const char c : quoted ? field : field.substr(first))
         if (c != (quoted ? '"' : '\t')) item += c;
     return item.substr(0, veldris::maxItemText);
+}
+
+// What a number field must come back as: textToNumber of its text behind
+// the blanks, TABs and LFs that it passes over, taken to 255 bytes.
+float expectedNumber(std::string_view field) {
+    const std::size_t first = std::min(field.find_first_not_of(" \t\n"), field.size());
+    return veldris::textToNumber(field.substr(first, veldris::maxNumberItem));
+}
+
+int memoryFile(const veldris::Text& bytes) {
+    const int fd = memfd_create("line", 0);
+    if (fd < 0) std::abort();
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    lseek(fd, 0, SEEK_SET);
+    return fd;
 }
 
 }  // namespace
@@ -57,10 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     appendJoinedLine(line, own, direct);
     if (direct != joined) std::abort();
     joined += "\r\n";
-    const int fd = memfd_create("line", 0);
-    if (fd < 0) std::abort();
-    if (write(fd, joined.data(), joined.size()) != static_cast<ssize_t>(joined.size())) std::abort();
-    lseek(fd, 0, SEEK_SET);
+    const int fd = memoryFile(joined);
     {
         InputFile file(fd);
         for (int k = 1; k <= table.fieldCount; ++k) {
@@ -78,5 +93,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     close(fd);
+
+    // The fields as a contact: a line of any other count is never written,
+    // but the fields up to the 15th are placed as a contact's.
+    constexpr RecordKind kind = RecordKind::Contact;
+    Text contact;
+    appendJoinedFields(table, contact, kind);
+    Text contactDirect;
+    appendJoinedLine(line, own, contactDirect, kind);
+    if (contactDirect != contact) std::abort();
+    const int contactFd = memoryFile(contact + "\r\n");
+    {
+        InputFile file(contactFd);
+        for (int k = 1; k <= table.fieldCount; ++k) {
+            const Text field(table.fields[static_cast<std::size_t>(k)]);
+            try {
+                if (isNumberItem(kind, k)) {
+                    const float number = readNumberItem(file);
+                    const float expected = expectedNumber(field);
+                    if (number != expected && !(number != number && expected != expected)) std::abort();
+                } else if (readTextItem(file) != expectedItem(field)) {
+                    std::abort();
+                }
+            } catch (const Error&) {
+                std::abort();
+            }
+        }
+        try {
+            readTextItem(file);
+            std::abort();
+        } catch (const Error& e) {
+            if (e.number != err::inputPastEnd) std::abort();
+        }
+    }
+    close(contactFd);
     return 0;
 }

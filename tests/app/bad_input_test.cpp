@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -109,21 +110,13 @@ TEST(BadInput, TargetsThatCannotBeWrittenStopWithAMessage) {
 }
 
 TEST(BadInput, OddDataGivesAWholeLog) {
-    std::mt19937 random(1996);
-    std::string binary(20000, '\0');
-    for (char& c : binary) c = static_cast<char>(random());
-    std::string manyFields = "19960203";
-    for (int i = 0; i < 499; ++i) manyFields.append(";").append(std::to_string(i));
-
     struct Row {
         std::string name;
         std::string data;
         std::string logHas;  // a text the log holds, when it matters
     };
     const std::vector<Row> rows = {
-        {"a binary file", binary, ""},
         {"an empty file", "", "                                                        gesamt:       0 km\r\n"},
-        {"a line of 500 fields", header + manyFields + "\r\n" + contact("80"), ""},
         {"a distance of 1E99999", header + contact("1E99999"), "%340282346638528860000000000000000000000\r\n"},
         {"a distance of &HFFFFFFFF", header + contact("&HFFFFFFFF"), "JO40VH        0\r\n"},
         {"a distance of NaN", header + contact("NaN"), "JO40VH        0\r\n"},
@@ -182,36 +175,156 @@ TEST(BadInput, LineEndsOfEveryKindCommasAndAnEndByteGiveTheSampleLog) {
     }
 }
 
-TEST(BadInput, ALineWhoseFieldsCannotBeTrustedStopsAndWritesNoLog) {
-    const std::string tooLong = " hat eine Zeile mit mehr als 32750 Zeichen!\n";
-    const std::string unclosed = " hat ein Anführungszeichen ohne Gegenstück!\n";
+// Line `n` (from 1) of a data file with CR LF line ends, without its line end.
+std::string lineOf(const std::string& data, int n) {
+    std::size_t start = 0;
+    for (int k = 1; k < n; ++k) start = data.find("\r\n", start) + 2;
+    return data.substr(start, data.find("\r\n", start) - start);
+}
+
+// The data file with line `n` in place of its own.
+std::string withLine(const std::string& data, int n, const std::string& line) {
+    std::size_t start = 0;
+    for (int k = 1; k < n; ++k) start = data.find("\r\n", start) + 2;
+    return data.substr(0, start) + line + data.substr(data.find("\r\n", start));
+}
+
+// The data file with `lines` put in before line `n`.
+std::string withLinesBefore(const std::string& data, int n, const std::string& lines) {
+    std::size_t start = 0;
+    for (int k = 1; k < n; ++k) start = data.find("\r\n", start) + 2;
+    return data.substr(0, start) + lines + data.substr(start);
+}
+
+// Each line of the data file with `;` put behind it until it has `fields` fields.
+std::string paddedTo(const std::string& data, int fields) {
+    std::string padded;
+    for (std::size_t start = 0; start < data.size();) {
+        const std::size_t end = data.find("\r\n", start);
+        std::string line = data.substr(start, end - start);
+        for (auto n = std::count(line.begin(), line.end(), ';') + 1; n < fields; ++n) line += ';';
+        padded += line + "\r\n";
+        start = end + 2;
+    }
+    return padded;
+}
+
+// Damaged data files, each beside the clean file whose log it must give, or
+// beside the line that the stop names: a damaged line gives either the log
+// of the file as it was meant, or no log at all, never one whose contacts
+// are shifted.
+TEST(BadInput, DamagedLinesGiveTheCleanLogOrStopNamingTheLine) {
+    const std::string data = sample();
+    const std::string line212 = lineOf(data, 212);  // 19960204;0732;QQ0BEK/P;559;210;599;62;CW;JO50MK;29;0;E;;;
+    const std::string line213 = lineOf(data, 213);
+    std::mt19937 random(1996);
+    std::string binary(20000, '\0');
+    for (char& c : binary) c = static_cast<char>(random());
+    binary[0] = 'x';
+    std::string manyFields = "19960203";
+    for (int i = 0; i < 499; ++i) manyFields.append(";").append(std::to_string(i));
+
+    const std::string fields = " statt 15 Felder!";
     struct Row {
         std::string name;
         std::string data;
-        std::string message;
+        std::string clean;  // the file whose log it gives; empty: it stops
+        int line = 0;       // the line the stop names
+        std::string message = {};
+        int records = -1;   // written to tmp.$$$ before the stop, when not line - 1
     };
     const std::vector<Row> rows = {
-        {"a line of 100 000 bytes", header + std::string(100000, 'x') + "\r\n" + contact("80"), tooLong},
-        // Cut at the longest text, its later fields would be lost and every
-        // contact behind it shifted.
-        {"a remark of 40 000 bytes before the distance",
-         header + replaceAll(contact("80"), ";SSB;", std::string(";").append(40000, 'r').append(";")) + contact("7"), tooLong},
-        {"a quoted line of 40 000 bytes", header + "\"" + std::string(40000, 'q') + "\"\r\n" + contact("80"),
-         tooLong},
-        // A stray double quote at the start of a line would take every
-        // contact behind it as one line text.
-        {"a stray double quote", header + "\"" + contact("80") + contact("7"), unclosed},
+        // Lines that hold nothing are passed over.
+        {"an empty line in the middle", withLinesBefore(data, 100, "\r\n"), data},
+        {"a line of blanks and TABs", withLinesBefore(data, 100, "  \t \r\n"), data},
+        {"CR CR LF line ends", replaceAll(data, "\r\n", "\r\r\n"), data},
+        {"LF CR line ends", replaceAll(data, "\r\n", "\n\r"), data},
+        {"empty lines at the end", data + "\r\n\r\n \r\n", data},
+        // Empty fields past the record's end are dropped.
+        {"a ; behind every line", replaceAll(data, "\r\n", ";\r\n"), data},
+        {"every line padded to 22 fields", paddedTo(data, 22), data},
+        // A number field is the number it begins with.
+        {"a report of 5 9\"", withLine(data, 212, replaceAll(line212, ";559;", ";5 9\";")),
+         withLine(data, 212, replaceAll(line212, ";559;", ";5;"))},
+        {"a distance of 2 9 and a TAB in a quoted line", withLine(data, 212, "\"" + replaceAll(line212, ";29;", ";2 9\t;") + "\""),
+         withLine(data, 212, replaceAll(line212, ";29;", ";2;"))},
+        // Every other count of fields stops.
+        {"a head line of 2 fields", withLine(data, 1, "KOPF;1.41"), "", 1, " hat 2 statt 3 Felder!"},
+        {"a head line of 4 fields", withLine(data, 1, lineOf(data, 1) + ";x"), "", 1, " hat 4 statt 3 Felder!"},
+        {"a station line of 20 fields", withLine(data, 2, replaceAll(lineOf(data, 2), ";0;0;0;0;0", ";0;0;0;0")), "",
+         2, " hat 20 statt 21 Felder!"},
+        {"a station line of 22 fields", withLine(data, 2, lineOf(data, 2) + ";0"), "", 2, " hat 22 statt 21 Felder!"},
+        {"a contact line of 14 fields", withLine(data, 212, replaceAll(line212, ";CW;", ";")), "", 212, " hat 14" + fields},
+        {"a contact line of 16 fields", withLine(data, 212, line212 + ";x"), "", 212, " hat 16" + fields},
+        // Its last field is empty, as a ; too many would be: the fields
+        // shifted show the field put in.
+        {"a field put in before the locator", withLine(data, 212, replaceAll(line212, ";CW;", ";CW;CW;")), "", 212,
+         " hat 16" + fields},
+        {"a line of 500 fields", withLine(data, 3, manyFields), "", 3, " hat 500" + fields},
+        // Lines are counted as an editor counts them.
+        {"a bad line behind an empty line", withLinesBefore(withLine(data, 212, line212 + ";x"), 100, "\r\n"), "", 213,
+         " hat 16" + fields, 211},
+        {"a bad line in a file of CR CR LF line ends", replaceAll(withLine(data, 212, line212 + ";x"), "\r\n", "\r\r\n"),
+         "", 423, " hat 16" + fields, 211},
+        {"a bad line in a file of lone LF line ends", replaceAll(withLine(data, 212, line212 + ";x"), "\r\n", "\n"), "",
+         212, " hat 16" + fields, 211},
+        // A file cut inside its last line.
+        {"the last line cut", data.substr(0, data.size() - 11), "", 289, " ist abgeschnitten: 10" + fields},
+        {"0x1A inside a line", withLine(data, 212, replaceAll(line212, "QQ0BEK/P", "QQ0\x1A" "BEK/P")), "", 212,
+         " hat ein Dateiendezeichen (Strg+Z) mitten in der Zeile!"},
+        // A quoted line text is a whole line.
+        {"a quoted line closed on the next line",
+         withLine(withLine(data, 212, "\"" + line212), 213, line213 + "\""), "", 212,
+         " hat ein Anführungszeichen, das erst in Zeile 213 geschlossen wird!"},
+        {"a quoted first field", withLine(data, 212, "\"19960204\"" + line212.substr(8)), "", 212,
+         " hat Zeichen hinter dem schließenden Anführungszeichen!"},
+        {"a comma behind the closing quote", withLine(data, 212, "\"" + line212 + "\","), "", 212,
+         " hat Zeichen hinter dem schließenden Anführungszeichen!"},
+        {"a stray double quote", withLine(data, 212, "\"" + line212), "", 212,
+         " hat ein Anführungszeichen ohne Gegenstück!"},
+        // Cut at the longest text, its later fields would be lost.
+        {"a line of 100 000 bytes", withLine(data, 5, std::string(100000, 'x')), "", 5,
+         " hat mehr als 32750 Zeichen!"},
+        {"a remark of 40 000 bytes", withLine(data, 212, line212 + std::string(40000, 'r')), "", 212,
+         " hat mehr als 32750 Zeichen!"},
+        {"a quoted line of 40 000 bytes", withLine(data, 7, "\"" + std::string(40000, 'q') + "\""), "", 7,
+         " hat mehr als 32750 Zeichen!"},
+        {"a binary file", binary, "", 1, " "},
     };
+    const std::string sampleLog = readFile(sourcePath("data/04029603.LOG"));
+    TempDir sampleDir;
+    writeFile(sampleDir / "OB.DAT", data);
+    ASSERT_EQ(runPiped(sampleDir.path(), "OB.DAT", "X.LOG").status, 0);
+    const std::string sampleTmp = readFile(sampleDir / "tmp.$$$");
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         TempDir dir;
         writeFile(dir / "OB.DAT", row.data);
         writeFile(dir / "X.LOG", "earlier log\r\n");
         const PipedRun r = runPiped(dir.path(), "OB.DAT", "X.LOG");
-        EXPECT_EQ(r.status, 1) << row.name;
-        EXPECT_NE(r.transcript.find("\nFormatfehler: Datei OB.DAT" + row.message), std::string::npos)
-            << row.name << "\n" << r.transcript.substr(0, 2000);
-        EXPECT_EQ(r.transcript.find("Ende VELDRIS"), std::string::npos) << row.name;
-        EXPECT_EQ(readFile(dir / "X.LOG"), "earlier log\r\n") << row.name;
+        if (!row.clean.empty()) {
+            std::string cleanLog = sampleLog;
+            if (row.clean != data) {
+                TempDir cleanDir;
+                writeFile(cleanDir / "OB.DAT", row.clean);
+                ASSERT_EQ(runPiped(cleanDir.path(), "OB.DAT", "X.LOG").status, 0);
+                cleanLog = readFile(cleanDir / "X.LOG");
+                EXPECT_NE(cleanLog, sampleLog);
+            }
+            EXPECT_EQ(r.status, 0) << r.transcript.substr(0, 2000);
+            EXPECT_TRUE(readFile(dir / "X.LOG") == cleanLog) << "not the clean file's log";
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        const std::string message =
+            "\nFormatfehler: Datei OB.DAT, Zeile " + std::to_string(row.line) + row.message;
+        EXPECT_NE(r.transcript.find(message), std::string::npos) << r.transcript.substr(0, 2000);
+        EXPECT_EQ(r.transcript.find("Ende VELDRIS"), std::string::npos);
+        EXPECT_TRUE(readFile(dir / "X.LOG") == "earlier log\r\n") << "the earlier log is gone";
+        // The records before the damaged line, whole, as the clean file has them.
+        std::size_t end = 0;
+        for (int k = 0; k < (row.records >= 0 ? row.records : row.line - 1); ++k) end = sampleTmp.find("\r\n", end) + 2;
+        EXPECT_TRUE(readFile(dir / "tmp.$$$") == sampleTmp.substr(0, end)) << "tmp.$$$ is not the records before the stop";
     }
 }
 

@@ -181,38 +181,34 @@ TEST(ClubLog, EmptyDataFileGivesHeaderAndTotalOnly) {
     EXPECT_EQ(countOf(run.screenText(), "Datei OB960204.DAT zu Ende"), 3);
 }
 
-TEST(ClubLog, WrongFieldCountsShiftTheLaterItems) {
+// A line with more or fewer fields than its record would shift every item
+// behind it: the conversion stops in its first stage, and no log is begun.
+TEST(ClubLog, WrongFieldCountsStopBeforeTheLog) {
     const std::string c1 = "19950902;1400;QQ2KLM;52;1;55;1;SSB;JO40XP;325;1;E;;;\r\n";
     const std::string c2 = "19950902;1401;QQ8PWS;53;2;59;2;SSB;JO54VC;723;1;E;;;\r\n";
-    const std::string c3 = "19950902;1402;QQ1ABC/P;599;3;579;17;CW;JO31AB;323;1;E;;;\r\n";
-    const std::string line1 = "02.09.1995   14:00   QQ2KLM         52001     55001     JO40XP      325";
-    const std::string line2 = "02.09.1995   14:01   QQ8PWS         53002     59002     JO54VC      723";
     struct Row {
         const char* name;
         std::string data;
-        std::vector<std::string> contactLines;
-        const char* total;
+        const char* message;
     };
     const Row rows[] = {
         {"second header line of 20 fields",
          "KOPF;1.41;Testkontest\r\nE;QQ4RTV/P;FF44QQ;a;b;c;d;e;f;1;2;3;4;5;6;7;8;9;10;11\r\n" + c1 + c2,
-         {"00..1400   QQ:LM   52             1055      1000      325        1"}, "      1"},
+         "Zeile 2 hat 20 statt 21 Felder!"},
         {"contact line of 16 fields",
-         headerLines + "19950902;1400;QQ2KLM;52;1;55;1;SSB;JO40XP;325;1;E;;;;19950903\r\n" + c2 + c3,
-         {line1, "03.09.1995   19:02   1401           0053      2059      SSB        0",
-          "..   19:02   1402           0599      3579      CW        0"},
-         "    325"},
+         headerLines + c1 + "19950902;1400;QQ2KLM;52;1;55;1;SSB;JO40XP;325;1;E;;;;19950903\r\n" + c2,
+         "Zeile 4 hat 16 statt 15 Felder!"},
         {"last contact line of 9 fields", headerLines + c1 + c2 + "19950902;1402;QQ1ABC/P;599;3;579;17;CW;JO31AB\r\n",
-         {line1, line2}, "   1048"},
+         "Zeile 5 hat 9 statt 15 Felder!"},
     };
     for (const Row& r : rows) {
         LogRun run;
         run.convert(r.data);
-        const std::vector<std::string> lines = linesOf(run.log());
-        ASSERT_EQ(lines.size(), 7 + r.contactLines.size() + 1) << r.name;
-        for (std::size_t i = 0; i < r.contactLines.size(); ++i)
-            EXPECT_EQ(lines[7 + i], r.contactLines[i]) << r.name << ", contact " << i + 1;
-        EXPECT_EQ(lines.back(), std::string(56, ' ') + "gesamt: " + r.total + " km") << r.name;
+        EXPECT_EQ(run.stopStatus, exitStatus::errorStop) << r.name;
+        EXPECT_NE(run.screenText().find(std::string("Formatfehler: Datei OB960204.DAT, ") + r.message),
+                  std::string::npos)
+            << r.name << "\n" << run.dump();
+        EXPECT_FALSE(std::filesystem::exists(run.dir / "04029603.LOG")) << r.name;
     }
 }
 

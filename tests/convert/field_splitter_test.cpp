@@ -5,11 +5,16 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "convert/item_stream.h"
 #include "support/program_run.h"
 #include "support/test_support.h"
+#include "text/error.h"
+#include "text/numbers.h"
 
 namespace veldris {
 namespace {
@@ -22,12 +27,18 @@ Text joinedLine(const FieldTable& t) {
 }
 
 // The same line as the stage writes it, behind what `line` already holds.
-Text joinedLine(std::string_view lineText) {
+Text joinedLine(std::string_view lineText, std::optional<RecordKind> kind = std::nullopt) {
     FieldTable t;
     Text line = "held";
-    appendJoinedLine(lineText, t, line);
+    appendJoinedLine(lineText, t, line, kind);
     EXPECT_EQ(line.substr(0, 4), "held");
     return line.substr(4);
+}
+
+std::string replaced(std::string s, std::string_view from, std::string_view to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
 }
 
 std::vector<Text> fieldsOf(const FieldTable& t) {
@@ -143,6 +154,90 @@ TEST(SplitLine, FieldsLongerThanANumberItemAreQuoted) {
     }
 }
 
+// The items of one line of the intermediate file, read back by the layout
+// of its record; the line must hold exactly that many items.
+struct RecordItems {
+    std::vector<Text> texts;
+    std::vector<float> numbers;
+};
+
+RecordItems readBack(std::string_view line, RecordKind kind) {
+    testing::TempDir dir;
+    testing::writeFile(dir / "tmp", Text(line) + "\r\n");
+    FileTable files(dir.path().string());
+    files.openInput(1, "tmp");
+    RecordItems items;
+    for (int k = 1; k <= fieldCount(kind); ++k) {
+        try {
+            if (isNumberItem(kind, k))
+                items.numbers.push_back(readNumberItem(files.input(1)));
+            else
+                items.texts.push_back(readTextItem(files.input(1)));
+        } catch (const Error&) {
+            ADD_FAILURE() << "item " << k << " missing in '" << line << "'";
+            return items;
+        }
+    }
+    EXPECT_THROW(readTextItem(files.input(1)), Error) << "more items than fields in '" << line << "'";
+    return items;
+}
+
+// A number field that a number read would not take whole is written as
+// the number it begins with; the text fields beside it as without a record.
+TEST(SplitLine, NumberFieldsReadBackAsOneItemOfTheNumberTheyBeginWith) {
+    const std::string digits300(300, '1');
+    struct Row {
+        std::string field;
+        std::string written;
+    };
+    const Row rows[] = {
+        {"80", "80"},
+        {"  80  ", "  80  "},
+        {"", " "},
+        {"12 34", "12"},
+        {"5 9\"", "5"},
+        {"5\"9", "5"},
+        {"\"59", ""},
+        {"12,5", "12"},
+        {"5\t9", "5"},
+        {"\t 7 x", "7"},
+        {"1E3 x", "1E3"},
+        {"&H1F 2", "&H1F"},
+        {"-.5,", "-.5"},
+        {digits300, digits300.substr(0, 255)},
+        {"  " + digits300, digits300.substr(0, 255)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("km '" + r.field + "'");
+        // The km, and the call sign with a blank that is quoted as a text.
+        const std::string line = "19960203;1403;QQ9 YHI;59;1;59;9;SSB;JO40VH;" + r.field + ";1;E;;;";
+        FieldTable t;
+        splitLine(line, t);
+        Text written;
+        appendJoinedFields(t, written, RecordKind::Contact);
+        EXPECT_EQ(written, "19960203,1403,\"QQ9 YHI\",59,1,59,9,SSB,JO40VH," + r.written + ",1,E, , ,");
+        EXPECT_EQ(joinedLine(line, RecordKind::Contact), written);
+        const RecordItems items = readBack(written, RecordKind::Contact);
+        ASSERT_EQ(items.numbers.size(), 6u);
+        const std::size_t lead = std::min(r.field.find_first_not_of(" \t"), r.field.size());
+        EXPECT_EQ(items.numbers[4], textToNumber(r.field.substr(lead, 255)));
+        EXPECT_EQ(items.texts[2], "QQ9 YHI");
+    }
+    // The head record's version is a number; its note a text, whose quotes
+    // are written as without a record.
+    for (const char* note : {"\"UKW\" Kontest", "UKW \"Kontest\"", "x,\"y\""}) {
+        SCOPED_TRACE(note);
+        const std::string line = std::string("KOPF;1.41 beta;") + note;
+        FieldTable t;
+        splitLine(line, t);
+        Text withoutRecord;
+        appendJoinedFields(t, withoutRecord);
+        EXPECT_EQ(joinedLine(line, RecordKind::Head), replaced(withoutRecord, "\"1.41 beta\"", "1.41"));
+        EXPECT_EQ(readBack(joinedLine(line, RecordKind::Head), RecordKind::Head).numbers,
+                  std::vector<float>{textToNumber("1.41")});
+    }
+}
+
 TEST(SplitLine, EarlierLongerLineLeavesNoTrace) {
     FieldTable t;
     splitLine("1;2;3;4;5", t);
@@ -198,6 +293,17 @@ int countOf(std::string_view haystack, std::string_view needle) {
     return n;
 }
 
+// The three records of a contest as the logger writes them, and as the
+// intermediate file holds them.
+const std::string head = "KOPF;1.41;Test\r\n";
+const std::string station = "E;QQ4RTV/P;JO50JP;QQ4RTV;a;b;c;d;e;25;812;10;287;50986;851;49;0;0;0;0;0\r\n";
+const std::string contact = "19960203;1403;QQ9YHI;59;1;59;9;SSB;JO40VH;80;1;E;;;\r\n";
+const std::string headers = head + station;
+const std::string headLine = "KOPF,1.41,Test\r\n";
+const std::string stationLine = "E,QQ4RTV/P,JO50JP,QQ4RTV,a,b,c,d,e,25,812,10,287,50986,851,49,0,0,0,0,0\r\n";
+const std::string contactLine = "19960203,1403,QQ9YHI,59,1,59,9,SSB,JO40VH,80,1,E, , ,\r\n";
+const std::string headerLines = headLine + stationLine;
+
 TEST(SplitDataFile, DataFilesBecomeIntermediateLines) {
     struct Row {
         const char* name;
@@ -206,30 +312,37 @@ TEST(SplitDataFile, DataFilesBecomeIntermediateLines) {
         int passes;  // line texts taken; one more dot than that is shown
     };
     const Row rows[] = {
-        {"three lines", "a;b;c\r\nd;;f\r\n;g;\r\n", "a,b,c\r\nd, ,f\r\n,g,\r\n", 3},
-        {"comma in a data line is text", "a;b,c;d\r\n", "a,\"b,c\",d\r\n", 1},
-        {"leading blanks of the line only", "   a;b ,  c ;d\r\n", "a,\"b ,  c \",d\r\n", 1},
-        {"quoted line", "\"x;y,z\"\r\nq\r\n", "x,\"y,z\"\r\nq\r\n", 2},
-        {"quoted line with line ends inside", "\"a;b\r\nc;d\"\nq\n", "a,\"b\r\nc\",d\r\nq\r\n", 2},
-        {"text after the closing quote", "\"x;y\"z;w\r\n", "x,y\r\nz,w\r\n", 2},
-        {"comma after the closing quote", "\"x;y\",z;w\n", "x,y\r\nz,w\r\n", 2},
-        {"empty line", "a\r\n\r\nb\r\n", "a\r\n\r\nb\r\n", 3},
-        {"TAB dropped", "a\t;b\r\nc\r\n", "a,b\r\nc\r\n", 2},
-        {"lone LF is a line end", "a;b\nc\n\nd;;e\n", "a,b\r\nc\r\n\r\nd, ,e\r\n", 4},
-        {"LF then CR: two line ends", "a\n\rb\r\n", "a\r\n\r\nb\r\n", 3},
-        {"end-of-file byte ends the data", "a;b\r\n\x1a" "c;d\r\n", "a,b\r\n", 1},
-        {"end-of-file byte inside a line", "a;b\x1a" "c;d\r\n", "a,b\r\n", 1},
+        {"three records", headers + contact, headerLines + contactLine, 3},
+        {"comma in a data line is text", headers + replaced(contact, "QQ9YHI", "QQ9,YHI"),
+         headerLines + replaced(contactLine, "QQ9YHI", "\"QQ9,YHI\""), 3},
+        {"leading blanks of the line only", headers + "   " + replaced(contact, ";SSB;", ";S B ,  c ;"),
+         headerLines + replaced(contactLine, ",SSB,", ",\"S B ,  c \","), 3},
+        {"quoted line", "\"KOPF;1.41;x,y\"\r\n" + station + "\"" + contact.substr(0, contact.size() - 2) + "\"\r\n",
+         "KOPF,1.41,\"x,y\"\r\n" + stationLine + contactLine, 3},
+        {"blanks and TABs behind the closing quote", headers + "\"" + contact.substr(0, contact.size() - 2) + "\" \t\n",
+         headerLines + contactLine, 3},
+        {"empty and blank lines are passed over", "\r\n" + head + "\r\n" + station + "  \t \r\n\t\n" + contact + "\r\n \r\n",
+         headerLines + contactLine, 9},
+        {"TAB dropped", headers + replaced(contact, "SSB", "S\tSB"), headerLines + contactLine, 3},
+        {"lone LF and lone CR are line ends", head + replaced(station, "\r\n", "\n") + replaced(contact, "\r\n", "\r"),
+         headerLines + contactLine, 3},
+        {"LF CR: two line ends", replaced(headers + contact, "\r\n", "\n\r"), headerLines + contactLine, 6},
+        {"CR CR LF: two line ends", replaced(headers + contact, "\r\n", "\r\r\n"), headerLines + contactLine, 6},
+        {"empty fields past the record's end dropped",
+         "KOPF;1.41;Test;\r\n" + replaced(station, "\r\n", ";;;\r\n") + replaced(contact, "\r\n", ";\r\n"),
+         headerLines + contactLine, 3},
+        {"end-of-file byte where a line starts ends the data", headers + contact + "\x1a" "c;d\r\n",
+         headerLines + contactLine, 3},
+        {"end-of-file byte behind blanks and TABs", headers + contact + " \t \x1a" "c;d\r\n",
+         headerLines + contactLine, 4},
         {"empty file", "", "", 0},
-        {"last line without line end", "a;b\r\nc;d", "a,b\r\nc,d\r\n", 2},
-        {"lone CR is a line end", "a;b\rc\r\n", "a,b\r\nc\r\n", 2},
-        {"30 fields", "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28;29;30\r\n",
-         "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30\r\n", 1},
+        {"last line without line end", headers + contact.substr(0, contact.size() - 2), headerLines + contactLine, 3},
     };
     for (const Row& r : rows) {
         SplitRun run;
         testing::writeFile(run.dir / "OB960204.DAT", r.data);
         run.run();
-        EXPECT_EQ(run.stopStatus, -1) << r.name;
+        EXPECT_EQ(run.stopStatus, -1) << r.name << "\n" << run.dump();
         EXPECT_EQ(run.intermediate(), r.expected) << r.name;
         EXPECT_EQ(run.p.state.endOfFile, 1) << r.name;
         const std::string screen = run.screenText();
@@ -239,9 +352,46 @@ TEST(SplitDataFile, DataFilesBecomeIntermediateLines) {
     }
 }
 
+// A damaged line stops the stage before any of it is written: the
+// intermediate file holds the records before it, and the message names the
+// line as an editor counts lines, blank lines and every kind of line end
+// included.
+TEST(SplitDataFile, ADamagedLineStopsNamingItsLine) {
+    const std::string bad = replaced(contact, ";SSB;", ";SSB;x;");  // 16 fields
+    struct Row {
+        const char* name;
+        std::string data;
+        int line;
+        std::string written;  // the intermediate file at the stop
+    };
+    const Row rows[] = {
+        {"a head line of 2 fields", "KOPF;1.41\r\n" + station, 1, ""},
+        {"a station line of 22 fields", head + replaced(station, "\r\n", ";1\r\n"), 2, headLine},
+        {"the fourth contact", headers + contact + contact + contact + bad + contact, 6,
+         headerLines + contactLine + contactLine + contactLine},
+        {"behind blank lines", "\r\n" + head + "\r\n \t\r\n" + station + bad, 6, headerLines},
+        {"lone CR line ends", replaced(headers + contact + bad, "\r\n", "\r"), 4, headerLines + contactLine},
+        {"lone LF line ends", replaced(headers + contact + bad, "\r\n", "\n"), 4, headerLines + contactLine},
+        {"CR CR LF line ends", replaced(headers + contact + bad, "\r\n", "\r\r\n"), 7, headerLines + contactLine},
+        {"LF CR line ends", replaced(headers + contact + bad, "\r\n", "\n\r"), 7, headerLines + contactLine},
+        {"a quoted line before it", headers + "\"" + contact.substr(0, contact.size() - 2) + "\"\n" + bad, 4,
+         headerLines + contactLine},
+    };
+    for (const Row& r : rows) {
+        SplitRun run;
+        testing::writeFile(run.dir / "OB960204.DAT", r.data);
+        run.run();
+        EXPECT_EQ(run.stopStatus, exitStatus::errorStop) << r.name;
+        EXPECT_EQ(run.intermediate(), r.written) << r.name;
+        const std::string expected = "Formatfehler: Datei OB960204.DAT, Zeile " + std::to_string(r.line) + " hat ";
+        EXPECT_NE(run.screenText().find(expected), std::string::npos) << r.name << "\n" << run.dump();
+        EXPECT_EQ(countOf(run.screenText(), "zu Ende"), 0) << r.name;
+    }
+}
+
 TEST(SplitDataFile, ScreenShowsDotsMessageAndAnEmptyLine) {
     SplitRun run;
-    testing::writeFile(run.dir / "OB960204.DAT", "a\r\nb\r\n");
+    testing::writeFile(run.dir / "OB960204.DAT", headers);
     run.run();
     EXPECT_EQ(run.screen.dump(1, 4), "QRX...\nDatei OB960204.DAT zu Ende\n\n\n");
     EXPECT_EQ(run.screen.cursorRow(), 4);
@@ -250,14 +400,14 @@ TEST(SplitDataFile, ScreenShowsDotsMessageAndAnEmptyLine) {
 
 TEST(SplitDataFile, ConvertsEveryLineWithoutALimit) {
     SplitRun run;
-    std::string data;
-    for (int i = 0; i < 200001; ++i) data += "x;y\r\n";
-    data += "last;line\r\n";
+    std::string data = headers;
+    for (int i = 0; i < 200001; ++i) data += contact;
+    data += replaced(contact, "QQ9YHI", "QQ0LAST");
     testing::writeFile(run.dir / "OB960204.DAT", data);
     run.run();
     const std::string tmp = run.intermediate();
-    EXPECT_EQ(countOf(tmp, "\r\n"), 200002);
-    EXPECT_EQ(tmp.substr(tmp.size() - 11), "last,line\r\n");
+    EXPECT_EQ(countOf(tmp, "\r\n"), 200004);
+    EXPECT_TRUE(tmp.ends_with(replaced(contactLine, "QQ9YHI", "QQ0LAST")));
     EXPECT_EQ(run.p.state.endOfFile, 1);
     EXPECT_EQ(countOf(run.screenText(), "zu Ende"), 1);
 }
@@ -265,9 +415,9 @@ TEST(SplitDataFile, ConvertsEveryLineWithoutALimit) {
 TEST(SplitDataFile, ReplacesAnEarlierIntermediateFile) {
     SplitRun run;
     testing::writeFile(run.dir / "tmp.$$$", "an older run's data, much longer than this one\r\n");
-    testing::writeFile(run.dir / "OB960204.DAT", "a;b\r\n");
+    testing::writeFile(run.dir / "OB960204.DAT", "a;1;b\r\n");
     run.run();
-    EXPECT_EQ(run.intermediate(), "a,b\r\n");
+    EXPECT_EQ(run.intermediate(), "a,1,b\r\n");
 }
 
 TEST(SplitDataFile, UnreadableDataFileStopsBeforeTheIntermediateFile) {
@@ -331,7 +481,7 @@ TEST(SplitDataFile, AnEntryNamedLikeTheIntermediateFileIsReplacedNotWrittenThrou
     };
     for (const Row& r : rows) {
         SplitRun run;
-        testing::writeFile(run.dir / "OB960204.DAT", "a;b\r\n");
+        testing::writeFile(run.dir / "OB960204.DAT", "a;1;b\r\n");
         const fs::path victim = run.dir / "victim";
         testing::writeFile(victim, "someone else's file\r\n");
         fs::permissions(victim, fs::perms(0600));
@@ -342,7 +492,7 @@ TEST(SplitDataFile, AnEntryNamedLikeTheIntermediateFileIsReplacedNotWrittenThrou
         EXPECT_FALSE(fs::exists(victim.string() + ".new")) << r.name;
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(run.dir / "tmp.$$$"))) << r.name;
         EXPECT_EQ(fs::hard_link_count(run.dir / "tmp.$$$"), 1u) << r.name;
-        EXPECT_EQ(run.intermediate(), "a,b\r\n") << r.name;
+        EXPECT_EQ(run.intermediate(), "a,1,b\r\n") << r.name;
     }
 }
 

@@ -75,23 +75,49 @@ void runCase(const StreamCase& c) {
     }
 }
 
+// What a line text read tells besides the text: whether the line can be
+// trusted, whether a line end closed it, and where the next read starts.
 TEST(ItemStream, ALineTextTellsWhetherItsFieldsCanBeTrusted) {
+    using veldris::LineText;
+    const std::string endOfData = "(62)";
     const struct {
         const char* name;
         std::string content;
-        veldris::LineText result;
+        LineText how;
+        bool lineEnd;
         std::size_t kept;
+        std::string next;  // the next line text, or endOfData; empty: not looked at
     } cases[] = {
-        {"the longest line text", repeated('x', maxItemText) + "\r\nn", veldris::LineText::whole, maxItemText},
-        {"one byte longer", repeated('x', maxItemText + 1) + "\r\nn", veldris::LineText::tooLong, maxItemText},
-        {"TABs do not count", repeated('\t', 9) + repeated('x', maxItemText) + "\nn", veldris::LineText::whole,
-         maxItemText},
+        {"the longest line text", repeated('x', maxItemText) + "\r\nn", LineText::whole, true, maxItemText, "n"},
+        {"one byte longer", repeated('x', maxItemText + 1) + "\r\nn", LineText::tooLong, true, maxItemText, ""},
+        {"TABs do not count", repeated('\t', 9) + repeated('x', maxItemText) + "\nn", LineText::whole, true,
+         maxItemText, "n"},
         {"a quoted line of the longest text", std::string("\"").append(repeated('q', maxItemText)).append("\"\nn"),
-         veldris::LineText::whole, maxItemText},
+         LineText::whole, true, maxItemText, "n"},
         {"a quoted line one byte longer",
-         std::string("\"").append(repeated('q', maxItemText + 1)).append("\"\nn"), veldris::LineText::tooLong,
-         maxItemText},
-        {"a quote that is never closed", "\"a;b\r\nc;d\r\n", veldris::LineText::unclosedQuote, 10},
+         std::string("\"").append(repeated('q', maxItemText + 1)).append("\"\nn"), LineText::tooLong, false,
+         maxItemText, ""},
+        {"a quote that is never closed", "\"a;b\r\nc;d\r\n", LineText::unclosedQuote, false, 10, ""},
+        {"the last line without a line end", "a;b", LineText::whole, false, 3, endOfData},
+        {"a quoted last line without a line end", "\"a;b\"", LineText::whole, false, 3, endOfData},
+        {"blanks and TABs behind the closing quote", "\"a;b\" \t \r\nn", LineText::whole, true, 3, "n"},
+        // Lines that hold nothing.
+        {"an empty line", "\r\nn", LineText::blank, true, 0, "n"},
+        {"blanks and TABs", "  \t \t \nn", LineText::blank, true, 2, "n"},
+        {"a TAB before the end of the data", " \t\x1A" "n", LineText::blank, false, 0, endOfData},
+        // A quoted text that holds a line end took in the lines behind it.
+        {"CR LF inside the quotes", "\"a;b\r\nc;d\"\nn", LineText::lineEndInQuote, false, 8, ""},
+        {"a lone LF inside the quotes", "\"a;b\nc;d\"\nn", LineText::lineEndInQuote, false, 7, ""},
+        {"a lone CR inside the quotes", "\"a;b\rc;d\"\nn", LineText::lineEndInQuote, false, 7, ""},
+        // Anything behind the closing quote would start a line text of its own.
+        {"text behind the closing quote", "\"19950902\";1400;x\nn", LineText::textAfterQuote, false, 8, ""},
+        {"a comma behind the closing quote", "\"a;b\",\r\nn", LineText::textAfterQuote, false, 3, ""},
+        {"a second quote behind the closing one", "\"a;b\"\"\r\nn", LineText::textAfterQuote, false, 3, ""},
+        // 0x1A ends the data only where a line starts.
+        {"0x1A inside a line", "ab\x1A" "cd\n", LineText::endByteInside, false, 2, ""},
+        {"0x1A at the end of a line", "a;b\x1A", LineText::endByteInside, false, 3, ""},
+        {"0x1A inside the quotes", "\"a\x1A" "b\"\n", LineText::endByteInside, false, 3, ""},
+        {"0x1A behind the closing quote", "\"ab\"  \x1A", LineText::endByteInside, false, 2, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,11 +126,14 @@ TEST(ItemStream, ALineTextTellsWhetherItsFieldsCanBeTrusted) {
         FileTable files(dir.path().string());
         files.openInput(1, "items");
         Text text;
-        EXPECT_EQ(readLineText(files.input(1), text), c.result);
+        const veldris::LineRead read = readLineText(files.input(1), text);
+        EXPECT_EQ(read.how, c.how);
+        EXPECT_EQ(read.lineEnd, c.lineEnd);
         EXPECT_EQ(text.size(), c.kept);
-        // A whole line leaves the read position at the next line.
-        if (c.result == veldris::LineText::whole) {
-            EXPECT_EQ(readLineText(files.input(1)), "n");
+        if (c.next == endOfData) {
+            EXPECT_THROW(readLineText(files.input(1)), Error);
+        } else if (!c.next.empty()) {
+            EXPECT_EQ(readLineText(files.input(1)), c.next);
         }
     }
 }
@@ -175,12 +204,9 @@ TEST(ItemStream, LineTextsOfAContestDataFile) {
         {"empty lines", "\n\r\n\r", {L(""), L(""), L(""), endL}},
         {"leading blanks dropped, trailing kept, TAB dropped", "  a\tb  \nc", {L("ab  "), L("c"), endL}},
         {"a blank line at the end is no line text", "a\n   ", {L("a"), endL}},
-        {"quoted line keeps every byte", "\"a,b\r\nc\tz\"\nd", {L("a,b\r\nc\tz"), L("d"), endL}},
+        {"quoted line keeps commas, semicolons and TABs", "\"a,b;c\tz\"\nd", {L("a,b;c\tz"), L("d"), endL}},
         {"quote, blanks and lone LF consumed", "\"ab\"  \n  c", {L("ab"), L("c"), endL}},
-        {"quote and comma consumed", "\"ab\",c\n", {L("ab"), L("c"), endL}},
-        {"text after the closing quote starts the next line text", "\"ab\"cd\n", {L("ab"), L("cd"), endL}},
         {"quote inside a line", "a\"b,c\n", {L("a\"b,c"), endL}},
-        {"0x1A ends the data", "ab\x1A" "cd\n", {L("ab"), endL, endL}},
         {"0x1A where a line starts", "a\n\x1A" "b", {L("a"), endL}},
         {"empty file", "", {endL}},
         {"overlong line kept to its first 32750 bytes", repeated('x', 40000) + ",y\nz",
