@@ -295,6 +295,7 @@ void splitDataFile(Program& p) {
     p.stepOrStop(Text("Zwischendatei "_cp) + Text(intermediateFile) + Text(" nicht generierbar!"_cp),
                  [&] { p.files.openFresh(fileNumber::intermediate, intermediateFile); });
     p.console.printText("QRX");
+    p.state.dataLines.clear();
     long line = 1;     // of the data file, where the next read starts
     long records = 0;  // the lines taken as records so far
     for (;;) {
@@ -305,7 +306,10 @@ void splitDataFile(Program& p) {
         const long at = line;
         if (read.lineEnd) ++line;
         // A stray Enter, or a line end of two bytes written as two.
-        if (read.how == LineText::blank) continue;
+        if (read.how == LineText::blank) {
+            p.state.dataLines.passOver(at);  // for messages about later records
+            continue;
+        }
         if (read.how != LineText::whole) stopAtDamagedLine(p, at, read.how, lineText);
         const RecordKind kind = recordKindOfLine(++records);
         const std::string_view fields = recordFields(p, at, kind, lineText, read.lineEnd);
