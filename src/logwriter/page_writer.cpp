@@ -53,7 +53,7 @@ void writeClubLog(Program& p) {
     // A club log that cannot be created would leave the operator with a
     // run that looks complete and no log. The log replaces the target only
     // when it is complete: a stop leaves the previous one as it was.
-    p.stepOrStopWithFileError([&] { p.files.openReplacing(fileNumber::log, s.names.targetFile); });
+    p.stepOrStopWithFileError(s.names.targetFile, [&] { p.files.openReplacing(fileNumber::log, s.names.targetFile); });
     // The intermediate file that stage 1 wrote, read back from its start.
     p.readOrStop(intermediateFile, [&] { p.files.reopenForReading(fileNumber::intermediate); });
     s.page.linesOnPage = 0;
