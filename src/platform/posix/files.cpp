@@ -86,7 +86,8 @@ std::string followLinks(std::string path) {
         const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
         if (n < 0) raiseHostError();
         link.resize(static_cast<std::size_t>(n));
-        path = link.front() == '/' ? link : directoryOf(path) + "/" + link;
+        const std::string dir = directoryOf(path);
+        path = link.front() == '/' || dir == "." ? link : dir + "/" + link;
     }
     raiseError(err::deviceIoError, Cause::LinkLoop);
 }
