@@ -54,18 +54,18 @@ Text failureText(const Error& e) {
 
 Text Program::failedFileLine(std::string_view fileName, const Error& e) const {
     const FileNames& f = state.names;
-    const Text which = fileName == std::string_view(f.sourceFile)   ? Text("Quelldatei "_cp)
-                       : fileName == std::string_view(f.targetFile) ? Text("Zieldatei "_cp)
-                       : fileName == intermediateFile               ? Text("Zwischendatei "_cp)
-                                                                    : Text("Datei "_cp);
-    return which + Text(fileName) + Text(": "_cp) + failureText(e);
+    std::string_view which = "Datei ";
+    if (fileName == std::string_view(f.sourceFile)) which = "Quelldatei ";
+    else if (fileName == std::string_view(f.targetFile)) which = "Zieldatei ";
+    else if (fileName == intermediateFile) which = "Zwischendatei ";
+    return Text(which) + Text(fileName) + ": " + failureText(e);
 }
 
 void Program::directoryNotListed(std::string_view directory, const Error& e) {
-    const Text cause = e.number == err::fileNotFound                                       ? Text("keine .DAT-Datei"_cp)
-                       : e.cause == Cause::NotFound || e.cause == Cause::DirectoryNotFound ? Text("nicht gefunden"_cp)
-                                                                                            : failureText(e);
-    const Text line = Text("Verzeichnis "_cp) + Text(directory) + Text(": "_cp) + cause;
+    Text cause = failureText(e);
+    if (e.number == err::fileNotFound) cause = Text("keine .DAT-Datei"_cp);
+    else if (e.cause == Cause::NotFound || e.cause == Cause::DirectoryNotFound) cause = Text("nicht gefunden"_cp);
+    const Text line = Text("Verzeichnis ") + Text(directory) + ": " + cause;
     if (e.number == err::fileNotFound) stopWithFileError(line);
     // The answer may still be the start of the names: the dialogue goes on.
     console.printText(line);
@@ -108,7 +108,7 @@ void Program::stopWithRefusal(Refusal why, std::string_view linkedTo) {
     case Refusal::TargetIsDataFile:
         stopWithMessage(Text("Zieldatei "_cp) + f.targetFile +
                             Text(" nicht erlaubt: .DAT ist die Endung der Quelldateien!"_cp),
-                        linkedTo.empty() ? Text() : Text("Zieldatei "_cp) + f.targetFile + Text(": Verweis auf "_cp) + Text(linkedTo));
+                        linkedTo.empty() ? Text() : Text("Zieldatei "_cp) + f.targetFile + Text(": Verweis auf ") + Text(linkedTo));
     case Refusal::TargetIsSource:
         stopWithMessage(Text("Zieldatei "_cp) + f.targetFile + Text(" nicht erlaubt: sie ist die Quelldatei "_cp) +
                         f.sourceFile + Text("!"_cp));

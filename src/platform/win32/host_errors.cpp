@@ -65,7 +65,6 @@ Cause causeForWin32(unsigned long code) {
     case ERROR_LOCK_VIOLATION: return Cause::InUse;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return Cause::DiskFull;
-    case ERROR_DISK_QUOTA_EXCEEDED: return Cause::QuotaFull;
     case ERROR_FILE_TOO_LARGE: return Cause::FileTooLarge;
     case ERROR_TOO_MANY_OPEN_FILES: return Cause::TooManyFiles;
     case ERROR_INVALID_DRIVE:
