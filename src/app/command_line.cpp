@@ -28,6 +28,8 @@ void parseCommandLine(const std::vector<CommandArgument>& arguments, ProgramStat
     state.commandLineFault = CommandLineFault::None;
     if (arguments.size() != 2) state.commandLineFault = CommandLineFault::ArgumentCount;
     for (const CommandArgument& a : arguments)
+        if (a.hasControl) state.commandLineFault = CommandLineFault::ControlCharacter;
+    for (const CommandArgument& a : arguments)
         if (!a.inCodePage) state.commandLineFault = CommandLineFault::NotInCodePage;
 }
 

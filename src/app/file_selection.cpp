@@ -37,7 +37,7 @@ void selectFiles(Program& p) {
         f.directory = answer.empty() ? current + separator : answer;
         // A directory typed without its final separator.
         if (!f.directory.ends_with(separator) && namesDirectory(p.files, f.directory)) f.directory += separator;
-        p.step([&] { listDirectory(console, p.files, f.directory + Text("*.DAT"_cp)); });
+        p.listingStep(f.directory, [&] { listDirectory(console, p.files, f.directory + Text("*.DAT"_cp)); });
         f.sourceName = nameOrEndOfRun(p, "Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') "_cp, ".DAT"_cp);
         f.targetName = nameOrEndOfRun(p, "Orbetadateinamen (Ziel, ohne .LOG; z.B.   '01079001') "_cp, ".LOG"_cp);
     }

@@ -60,16 +60,25 @@ void composeAndTestNames(Program& p) {
                             Text(" nicht gültig: ? steht für ein Zeichen außerhalb von Codepage 437!"_cp));
         p.endOfRun(exitStatus::usageError);
     }
+    if (fault == CommandLineFault::ControlCharacter) {
+        p.console.printText(Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile +
+                            Text(" nicht gültig: ? steht für ein Steuerzeichen!"_cp));
+        p.endOfRun(exitStatus::usageError);
+    }
 }
 
 void refuseNamesOfFilesThatMustStay(Program& p) {
     const FileNames& f = p.state.names;
-    const std::string_view target = f.targetFile;
-    if (target.size() >= 4 && sameNameIgnoringCase(target.substr(target.size() - 4), ".DAT"))
-        p.stopWithRefusal(Refusal::TargetIsDataFile);
+    const auto endsInDat = [](std::string_view name) {
+        return name.size() >= 4 && sameNameIgnoringCase(name.substr(name.size() - 4), ".DAT");
+    };
+    if (endsInDat(f.targetFile)) p.stopWithRefusal(Refusal::TargetIsDataFile);
     if (p.files.sameFile(f.targetFile, f.sourceFile)) p.stopWithRefusal(Refusal::TargetIsSource);
     if (p.files.sameFile(f.targetFile, intermediateFile)) p.stopWithRefusal(Refusal::TargetIsIntermediate);
     if (p.files.sameFile(f.sourceFile, intermediateFile)) p.stopWithRefusal(Refusal::SourceIsIntermediate);
+    // A link is judged by the file it would have replaced.
+    if (const Text replaced = p.files.finalName(f.targetFile); endsInDat(replaced))
+        p.stopWithRefusal(Refusal::TargetIsDataFile, replaced);
 }
 
 }  // namespace veldris

@@ -34,6 +34,10 @@ enum class Refusal {
     SourceIsIntermediate,  // the data file is the intermediate file
 };
 
+// Why a file call failed, in the operator's words: "nicht gefunden",
+// "schreibgeschützt", ...; "Fehler 57" when the host told nothing more.
+Text failureText(const Error& e);
+
 class Program {
 public:
     Program(Console& console, FileTable& files) : console(console), files(files) {}
@@ -62,13 +66,37 @@ public:
         }
     }
 
-    // The same with the file-error message, which names both files.
+    // The same for a step on the file `fileName`: `message`, then the line
+    // that tells which file failed and why.
     template <class Action>
-    void stepOrStopWithFileError(Action&& action) {
+    void stepOrStop(std::string_view message, std::string_view fileName, Action&& action) {
         try {
             std::forward<Action>(action)();
-        } catch (const Error&) {
-            stopWithFileError();
+        } catch (const Error& e) {
+            stopWithMessage(message, failedFileLine(fileName, e));
+        }
+    }
+
+    // The same with the file-error message, which names both files, and the
+    // line that tells which of them, `fileName`, failed and why.
+    template <class Action>
+    void stepOrStopWithFileError(std::string_view fileName, Action&& action) {
+        try {
+            std::forward<Action>(action)();
+        } catch (const Error& e) {
+            stopWithFileError(failedFileLine(fileName, e));
+        }
+    }
+
+    // The listing of the directory the operator chose: one that holds no
+    // data file stops with the file-error message, as the trap does; one
+    // that cannot be listed is said to be so, and the dialogue goes on.
+    template <class Action>
+    void listingStep(std::string_view directory, Action&& action) {
+        try {
+            std::forward<Action>(action)();
+        } catch (const Error& e) {
+            directoryNotListed(directory, e);
         }
     }
 
@@ -78,8 +106,8 @@ public:
     void writeOrStop(std::string_view fileName, Action&& action) {
         try {
             std::forward<Action>(action)();
-        } catch (const Error&) {
-            stopWithWriteFailure(fileName);
+        } catch (const Error& e) {
+            stopWithWriteFailure(fileName, e);
         }
     }
 
@@ -95,7 +123,7 @@ public:
                 trap(e.number);
                 return;
             }
-            stopWithReadFailure(fileName);
+            stopWithReadFailure(fileName, e);
         }
     }
 
@@ -109,12 +137,22 @@ public:
         console.newLine();
     }
 
-    [[noreturn]] void stopWithFileError();
-    [[noreturn]] void stopWithWriteFailure(std::string_view fileName);
-    [[noreturn]] void stopWithReadFailure(std::string_view fileName);
-    // The message for the refused names of the run, and the stop.
-    [[noreturn]] void stopWithRefusal(Refusal why);
-    [[noreturn]] void stopWithMessage(std::string_view message);
+    // The file-error message, then `why` (when not empty) on a line of its own.
+    [[noreturn]] void stopWithFileError(std::string_view why = {});
+    [[noreturn]] void stopWithWriteFailure(std::string_view fileName, const Error& e);
+    [[noreturn]] void stopWithReadFailure(std::string_view fileName, const Error& e);
+    // The message for the refused names of the run, and the stop. A target
+    // refused for the file a link of that name leads to, `linkedTo`, gets a
+    // line that says so.
+    [[noreturn]] void stopWithRefusal(Refusal why, std::string_view linkedTo = {});
+    // The message, then `why` (when not empty) on a line of its own.
+    [[noreturn]] void stopWithMessage(std::string_view message, std::string_view why = {});
+    void directoryNotListed(std::string_view directory, const Error& e);
+
+    // "Zieldatei X.LOG: schreibgeschützt": the file of the run that
+    // `fileName` is (the data, target or intermediate file), its name, and
+    // why the failing call failed.
+    Text failedFileLine(std::string_view fileName, const Error& e) const;
     [[noreturn]] void endOfRun(int exitStatus = exitStatus::normal) { throw EndOfRunRequest{exitStatus}; }
 };
 

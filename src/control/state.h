@@ -34,6 +34,7 @@ enum class CommandLineFault {
     None,
     ArgumentCount,  // not exactly two names
     NotInCodePage,  // a name holds a character that code page 437 lacks
+    ControlCharacter,  // a name holds a control character
 };
 
 struct ProgramState {

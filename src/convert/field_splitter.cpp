@@ -289,10 +289,10 @@ void splitDataFile(Program& p) {
 
     // A data file that cannot be read would otherwise run the loop on an
     // empty line text; stop before the intermediate file is touched.
-    p.stepOrStopWithFileError([&] { p.files.openInput(fileNumber::source, sourceFile); });
+    p.stepOrStopWithFileError(sourceFile, [&] { p.files.openInput(fileNumber::source, sourceFile); });
     // A new file for this run, never an earlier run's or another's; stage 2
     // reads it back from this file number.
-    p.stepOrStop(Text("Zwischendatei "_cp) + Text(intermediateFile) + Text(" nicht generierbar!"_cp),
+    p.stepOrStop(Text("Zwischendatei "_cp) + Text(intermediateFile) + Text(" nicht generierbar!"_cp), intermediateFile,
                  [&] { p.files.openFresh(fileNumber::intermediate, intermediateFile); });
     p.console.printText("QRX");
     p.state.dataLines.clear();
@@ -326,7 +326,7 @@ void splitDataFile(Program& p) {
     // synced to the disk: stage 2 reads it back through this same descriptor.
     p.writeOrStop(intermediateFile, [&] { p.files.flush(fileNumber::intermediate); });
     // A data file rewritten while it was read gives no log of half of it.
-    p.readOrStop(sourceFile, [&] { p.files.checkSizeUnchanged(fileNumber::source); });
+    p.readOrStop(sourceFile, [&] { p.files.checkUnchanged(fileNumber::source); });
     p.step([&] { p.files.closeFile(fileNumber::source); });
 }
 

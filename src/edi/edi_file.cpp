@@ -7,7 +7,8 @@ namespace veldris {
 EdiFile::EdiFile(Program& p, const EdiHeaderValues& station) : p_(p), station_(station) {}
 
 void EdiFile::open() {
-    p_.stepOrStopWithFileError([&] { p_.files.openReplacing(fileNumber::log, p_.state.names.targetFile); });
+    p_.stepOrStopWithFileError(p_.state.names.targetFile,
+                              [&] { p_.files.openReplacing(fileNumber::log, p_.state.names.targetFile); });
 }
 
 void EdiFile::stop(const EdiStop& why) {

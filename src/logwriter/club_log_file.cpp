@@ -8,7 +8,8 @@ void ClubLogFile::open() {
     // A club log that cannot be created would leave the operator with a
     // run that looks complete and no log. The log replaces the target only
     // when it is complete: a stop leaves the previous one as it was.
-    p_.stepOrStopWithFileError([&] { p_.files.openReplacing(fileNumber::log, p_.state.names.targetFile); });
+    p_.stepOrStopWithFileError(p_.state.names.targetFile,
+                              [&] { p_.files.openReplacing(fileNumber::log, p_.state.names.targetFile); });
 }
 
 // Each line with its line end; a failed write stops the run, since the log

@@ -5,7 +5,8 @@
 namespace veldris {
 
 void PdfLogFile::open() {
-    p_.stepOrStopWithFileError([&] { p_.files.openReplacing(fileNumber::log, p_.state.names.targetFile); });
+    p_.stepOrStopWithFileError(p_.state.names.targetFile,
+                              [&] { p_.files.openReplacing(fileNumber::log, p_.state.names.targetFile); });
     document_.emplace([this](std::string_view bytes) {
         p_.writeOrStop(p_.state.names.targetFile, [&] { p_.files.writeText(fileNumber::log, bytes); });
     });

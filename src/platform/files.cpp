@@ -53,11 +53,14 @@ void FileTable::reopenForReading(int number) {
     slot.mode = Mode::Input;
 }
 
-void FileTable::checkSizeUnchanged(int number) {
+void FileTable::checkUnchanged(int number) {
     Slot& slot = openSlot(number);
     if (slot.mode != Mode::Input) raiseError(err::badFileMode);
-    if (slot.sizeAtOpen < 0) return;
-    if (hostfiles::size(slot.descriptor) != slot.sizeAtOpen) raiseError(err::deviceIoError);
+    if (!slot.stampAtOpen) return;
+    // A logger that saves in place, or a truncate and rewrite between two
+    // reads, leaves the size as it was: the times tell.
+    if (hostfiles::stamp(slot.descriptor) != *slot.stampAtOpen)
+        raiseError(err::deviceIoError, Cause::ChangedWhileRead);
 }
 
 FileTable::Slot& FileTable::outputSlot(int number) {
@@ -109,22 +112,30 @@ void FileTable::closeFile(int number) {
     Slot& open = slots_[static_cast<std::size_t>(number)];
     if (open.mode == Mode::Free) return;
     Slot slot = std::exchange(open, Slot{});
-    int failure = 0;
+    Error failure{0};
     try {
         handOver(slot, slot.pending.size());
     } catch (const Error& e) {
-        failure = e.number;
+        failure = e;
     }
     const bool replacing = !slot.newFile.empty();
-    if (replacing && failure == 0) failure = hostfiles::sync(slot.descriptor);
+    if (replacing && failure.number == 0) failure = hostfiles::sync(slot.descriptor);
     // The number is free again even when the close fails.
-    const int closeFailure = hostfiles::close(slot.descriptor);
-    if (failure == 0) failure = closeFailure;
-    if (replacing) {
-        if (failure == 0) failure = hostfiles::putInPlace(slot.newFile, slot.replaces);
-        if (failure != 0) hostfiles::remove(slot.newFile);
+    const Error closeFailure = hostfiles::close(slot.descriptor);
+    if (failure.number == 0) failure = closeFailure;
+    if (replacing && failure.number != 0) hostfiles::remove(slot.newFile);
+    if (replacing && failure.number == 0) {
+        // A stop noted while the log was synced, however late, keeps the
+        // earlier log: its caller, seeing the signal, believes just that.
+        try {
+            hostfiles::stopIfNoted();
+        } catch (...) {
+            hostfiles::remove(slot.newFile);
+            throw;
+        }
+        failure = hostfiles::putInPlace(slot.newFile, slot.replaces);
     }
-    if (failure != 0) raiseError(failure);
+    if (failure.number != 0) throw failure;
 }
 
 // The program's last act, also at a stop: a file that was to replace

@@ -11,12 +11,23 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "text/cp437.h"
 
 namespace veldris {
+
+// What tells a change of a file's content without reading it: its size and
+// the host's times of the last change of the data and of the file (the
+// last-write and change times on Windows).
+struct FileStamp {
+    long long size = 0;
+    long long modified = 0;
+    long long changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
 
 // An open input file read byte by byte through a buffer. The read position
 // only moves forward; the end of the file, once met, stays the end.
@@ -92,14 +103,20 @@ public:
     // from its start, also again after it was read (54 for any other file).
     void reopenForReading(int number);
     // Raises 57 when the input file `number` is a regular file whose size
-    // now differs from its size at the open: it changed while it was read.
-    void checkSizeUnchanged(int number);
+    // or times now differ from those at the open: it changed while it was
+    // read (also rewritten in place with the same size).
+    void checkUnchanged(int number);
     // Whether two names denote one file: the same existing file (device and
     // inode, so also through a hard link or a symbolic link), or the same
     // name in the same directory when neither exists. A name that does not
     // exist as given stands for the one name of its directory that matches
     // it without regard to case, as openInput takes it.
+    // A name that does not exist but is a link counts as the name the link
+    // leads to, where the file would be created.
     bool sameFile(std::string_view a, std::string_view b) const;
+    // The name of the file that openReplacing of `name` replaces: links
+    // followed to their end; the name itself when it is no link.
+    Text finalName(std::string_view name) const;
     // Output is held and handed to the host in blocks of whole lines (at
     // least 64 KiB), at flush and at a close; at the way out of a stop
     // (closeAll) only the whole lines held go over. A failed write leaves
@@ -137,7 +154,7 @@ private:
         std::size_t wholeLines = 0;  // the part of `pending` up to its last line end
         long long handedOver = 0;    // bytes handed to the host so far
         bool readBack = false;    // opened by openFresh
-        long long sizeAtOpen = -1;  // an input file that is a regular file
+        std::optional<FileStamp> stampAtOpen;  // an input file that is a regular file
         std::string replaces;     // openReplacing: the host path put in place at the close
         std::string newFile;      // openReplacing: the new file's host path
     };
@@ -153,7 +170,8 @@ private:
     // fails cuts the file back to what it held before (61, 57, ...).
     void handOver(Slot& slot, std::size_t count);
 
-    std::string workDir_;
+    std::string workDir_;  // absolute, as shown
+    std::string callDir_;  // put in front of relative names in host calls; empty: they stay relative
     std::function<void()> beforeWaiting_;
     std::array<Slot, maxFileNumber + 1> slots_;
 };

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+#include "text/error.h"
+
 namespace veldris::hostfiles {
 
 // Writes all of `bytes`. A write that fails cuts the file back to its first
@@ -15,15 +18,19 @@ namespace veldris::hostfiles {
 void write(int descriptor, std::string_view bytes, long long keep);
 // Moves the read and write position to the start of the file.
 void rewind(int descriptor);
-// The size of the file now.
-long long size(int descriptor);
-// Writes what the file holds through to the disk: 0, or the error number.
-int sync(int descriptor);
-// Closes the file: 0, or the error number. The descriptor is gone either way.
-int close(int descriptor);
+// The size and times of the file now.
+FileStamp stamp(int descriptor);
+// Writes what the file holds through to the disk: number 0, or the failure.
+Error sync(int descriptor);
+// Closes the file: number 0, or the failure. The descriptor is gone either way.
+Error close(int descriptor);
 // Puts the complete file `newFile` in the place of `replaces`, the change of
-// names written through to the disk: 0, or the error number.
-int putInPlace(const std::string& newFile, const std::string& replaces);
+// names written through to the disk: number 0, or the failure. A failed
+// move removes `newFile`; a move that is done but not written through
+// leaves it in place and says so (Cause::NotOnDisk).
+Error putInPlace(const std::string& newFile, const std::string& replaces);
+// Throws ProgramStop when a stop (a signal, Ctrl+C) has been noted.
+void stopIfNoted();
 // Removes the file of that host path, as far as it goes.
 void remove(const std::string& path);
 

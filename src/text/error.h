@@ -31,11 +31,37 @@ inline constexpr int pathFileAccessError = 75;
 inline constexpr int pathNotFound = 76;
 }  // namespace err
 
+// What the host said about a failed file call, finer than the number, so
+// that a stop can tell the operator why; the same on every host.
+enum class Cause : unsigned char {
+    Unknown,             // the number alone tells it
+    NotFound,            // the file, or the directory listed, is not there
+    DirectoryNotFound,   // a directory on the way to the file is not there
+    IsDirectory,
+    AccessDenied,
+    ReadOnly,            // the file or the disk may not be written
+    InUse,               // locked by another program
+    DiskFull,
+    QuotaFull,
+    FileTooLarge,        // a limit on the size of the files written
+    MediaError,          // the disk failed to read or write
+    NotReady,            // no medium in the drive, a share that went away
+    NoDrive,
+    NameTooLong,
+    BadName,
+    LinkLoop,
+    TooManyFiles,
+    ChangedWhileRead,    // the file was rewritten while it was read
+    ModeNotSet,          // the permission bits could not be given to the new file
+    NotOnDisk,           // the new entry of the directory could not be written through
+};
+
 // A raised error number, on its way to the error trap.
 struct Error {
     int number;
+    Cause cause = Cause::Unknown;
 };
 
-[[noreturn]] inline void raiseError(int number) { throw Error{number}; }
+[[noreturn]] inline void raiseError(int number, Cause cause = Cause::Unknown) { throw Error{number, cause}; }
 
 }  // namespace veldris

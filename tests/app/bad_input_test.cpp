@@ -387,6 +387,10 @@ TEST(BadInput, TargetsThatWouldReplaceAFileThatMustStayAreRefusedBeforeAnyWrite)
         {"the intermediate file", "OB960204.DAT", "tmp.$$$", theIntermediate},
         {"a hard link to the intermediate file", "OB960204.DAT", "tmp.LOG", theIntermediate},
         {"the intermediate file as the source", "tmp.$$$", "X.LOG", "Quelldatei %s nicht erlaubt: sie ist die Zwischendatei tmp.$$$!"},
+        // The file a link leads to is the one replaced.
+        {"a link to another data file", "OB960204.DAT", "other.LOG", dataFile + "\nZieldatei other.LOG: Verweis auf ob960205.dat"},
+        {"a chain of links to a data file elsewhere", "OB960204.DAT", "chain.LOG",
+         dataFile + "\nZieldatei chain.LOG: Verweis auf sub/OLD.DAT"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -400,6 +404,10 @@ TEST(BadInput, TargetsThatWouldReplaceAFileThatMustStayAreRefusedBeforeAnyWrite)
         fs::create_hard_link(dir / "OB960204.DAT", dir / "hard.LOG");
         fs::create_symlink("OB960204.DAT", dir / "soft.LOG");
         fs::create_hard_link(dir / "tmp.$$$", dir / "tmp.LOG");
+        writeFile(dir / "sub" / "OLD.DAT", "an old contest\r\n");
+        fs::create_symlink("ob960205.dat", dir / "other.LOG");
+        fs::create_symlink("OLD.DAT", dir / "sub" / "old.LOG");
+        fs::create_symlink("sub/old.LOG", dir / "chain.LOG");
         const auto before = filesIn(dir.path());
         const PipedRun r = runPiped(dir.path(), row.source, row.target);
         EXPECT_EQ(r.status, 1);
@@ -424,6 +432,14 @@ TEST(BadInput, NamesThatCannotBeUsedEndWithTheUsageStatus) {
         {"a name of one character", "OB960204.DAT L", "Dateinamen OB960204.DAT und L nicht gültig!"},
         {"a character outside code page 437", "OB960204.DAT 'log€.LOG'",
          "Dateinamen OB960204.DAT und log?.LOG nicht gültig: ? steht für ein Zeichen außerhalb von Codepage 437!"},
+        // Written as it stands, the name would hold the glyph of code page
+        // 437 at that byte ("a◙b.LOG"): another name than the one typed.
+        {"a line feed", "OB960204.DAT \"$(printf 'a\\nb.LOG')\"",
+         "Dateinamen OB960204.DAT und a?b.LOG nicht gültig: ? steht für ein Steuerzeichen!"},
+        {"an escape sequence in the source", "\"$(printf 'OB\\033[2J.DAT')\" X.LOG",
+         "Dateinamen OB?[2J.DAT und X.LOG nicht gültig: ? steht für ein Steuerzeichen!"},
+        {"a tab and a delete", "OB960204.DAT \"$(printf 'x\\t\\177.LOG')\"",
+         "Dateinamen OB960204.DAT und x??.LOG nicht gültig: ? steht für ein Steuerzeichen!"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

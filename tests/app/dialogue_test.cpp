@@ -117,11 +117,13 @@ TEST(FileNames, ADirectoryWithoutDataFilesStopsWithEmptyNames) {
     h.answer("");
     EXPECT_EQ(h.run({}), exitStatus::errorStop);
     EXPECT_EQ(h.row(3), "Dateie(n)  nicht gefunden und/oder  nicht generierbar!");
-    EXPECT_EQ(h.row(4), "");
+    EXPECT_EQ(h.row(4), Text("Verzeichnis ") + h.files.currentDirectory() + Text(directorySeparator()) +
+                            Text(": keine .DAT-Datei"));
+    EXPECT_EQ(h.row(5), "");
     EXPECT_EQ(h.dump().find("Ende VELDRIS"), std::string::npos);
 }
 
-TEST(FileNames, AMissingDirectoryIsPassedOverWithoutAMessage) {
+TEST(FileNames, AMissingDirectoryIsSaidToBeMissingAndTheDialogueGoesOn) {
     RunHarness h;
     h.keys.add("\r");
     h.answer("gibtsnicht/");
@@ -129,8 +131,9 @@ TEST(FileNames, AMissingDirectoryIsPassedOverWithoutAMessage) {
     EXPECT_EQ(h.run({}), 0);
     EXPECT_EQ(h.p.state.names.directory, "gibtsnicht/");
     EXPECT_EQ(h.row(2), "");
-    EXPECT_EQ(h.row(3), "Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') ?");
-    EXPECT_EQ(h.row(5), endLine);
+    EXPECT_EQ(h.row(3), "Verzeichnis gibtsnicht/: nicht gefunden");
+    EXPECT_EQ(h.row(4), "Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') ?");
+    EXPECT_EQ(h.row(6), endLine);
 }
 
 TEST(FileNames, ADirectoryTypedWithoutItsSeparatorGetsIt) {

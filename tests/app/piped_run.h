@@ -18,11 +18,12 @@ struct PipedRun {
 };
 
 // Runs the program in `dir` with the (shell-quoted) arguments and `keys` on
-// its standard input.
-inline PipedRun runPiped(const std::filesystem::path& dir, const std::string& arguments, const std::string& keys) {
+// its standard input; `environment` ("NAME=value ...") is put in front of it.
+inline PipedRun runPiped(const std::filesystem::path& dir, const std::string& arguments, const std::string& keys,
+                         const std::string& environment = "") {
     writeFile(dir / "keys.in", keys);
-    const std::string command = "cd '" + dir.string() + "' && '" + VELDRIS_BINARY + "' " + arguments +
-                                " < keys.in > run.txt 2>&1";
+    const std::string command = "cd '" + dir.string() + "' && " + environment + "'" + VELDRIS_BINARY + "' " +
+                                arguments + " < keys.in > run.txt 2>&1";
     PipedRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

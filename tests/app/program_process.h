@@ -82,6 +82,7 @@ struct ProcessOptions {
     int error = closed;
     std::vector<int> ignoredSignals;        // SIG_IGN when the program starts
     std::optional<rlim_t> fileSizeLimit;    // RLIMIT_FSIZE, as prlimit --fsize sets it
+    std::vector<std::string> environment;   // "NAME=value", beside the test's own
 };
 
 class ProgramProcess {
@@ -92,6 +93,11 @@ public:
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
+        std::vector<std::string> env = options.environment;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
         pid_ = ::fork();
         if (pid_ < 0) throw std::runtime_error("fork failed");
         if (pid_ == 0) {
@@ -111,7 +117,7 @@ public:
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
             }
             if (::chdir(options.dir.c_str()) != 0) ::_exit(126);
-            ::execv(args[0], args.data());
+            ::execve(args[0], args.data(), envp.data());
             ::_exit(127);
         }
     }

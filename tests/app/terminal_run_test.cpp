@@ -196,7 +196,7 @@ TEST(TerminalRun, EarlyEnds) {
         {"a directory without data files", {}, false, {{help, "\r"}, {"/ ?", "\r"}}, 1, 3,
          "Dateie(n)  nicht gefunden und/oder  nicht generierbar!", false},
         {"a directory that does not exist", {}, true, {{help, "\r"}, {"/ ?", "fehlt/\r"}, {"(Quelle", "\r"}}, 0,
-         3, "Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') ?", false},
+         4, "Zu Lesende Datei (Quelle, ohne .DAT; z.B. 'OB900701') ?", false},
         {"a missing source file", {"FEHLT.DAT", "X.LOG"}, true,
          {{help, "\r"}, {"Wertungsgruppe 01", "3\r"}, {"(default=35)", "\r"}, {"<J/N>", "n"}, {"<CR>=0 ?", "\r"}},
          1, 23, "Dateie(n) FEHLT.DAT nicht gefunden und/oder X.LOG nicht generierbar!", false},

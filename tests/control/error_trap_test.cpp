@@ -183,5 +183,97 @@ TEST(ErrorTrap, FileFailuresReachTheTrapByTheirNumbers) {
     }
 }
 
+// Every stop on a file is followed by a line that names the file of the run
+// that failed, by its part in the run, and why; the message itself stays.
+TEST(ErrorTrap, AStopOnAFileNamesTheFileThatFailedAndWhy) {
+    const std::string writeFailure = "Schreibfehler: Datei 04029603.LOG ist nicht vollständig geschrieben!";
+    const std::string intermediate = "Zwischendatei tmp.$$$ nicht generierbar!";
+    enum class Kind { FileError, Write, Read, Intermediate };
+    const struct {
+        const char* name;
+        Kind kind;
+        std::string fileName;
+        Error raised;
+        std::string message;
+        std::string why;
+    } rows[] = {
+        {"a missing source", Kind::FileError, "OB960204.DAT", {err::fileNotFound, Cause::NotFound}, fileErrorRow,
+         "Quelldatei OB960204.DAT: nicht gefunden"},
+        {"a target in a missing directory", Kind::FileError, "04029603.LOG",
+         {err::pathNotFound, Cause::DirectoryNotFound}, fileErrorRow,
+         "Zieldatei 04029603.LOG: Verzeichnis nicht gefunden"},
+        {"a read-only target", Kind::FileError, "04029603.LOG", {err::pathFileAccessError, Cause::ReadOnly},
+         fileErrorRow, "Zieldatei 04029603.LOG: schreibgeschützt"},
+        {"a drive not ready", Kind::FileError, "04029603.LOG", {err::diskNotReady, Cause::NotReady}, fileErrorRow,
+         "Zieldatei 04029603.LOG: Laufwerk nicht bereit"},
+        {"a mode that could not be set", Kind::FileError, "04029603.LOG",
+         {err::pathFileAccessError, Cause::ModeNotSet}, fileErrorRow,
+         "Zieldatei 04029603.LOG: Zugriffsrechte nicht übertragbar"},
+        {"a full disk, told by the number alone", Kind::Write, "04029603.LOG", {err::diskFull}, writeFailure,
+         "Zieldatei 04029603.LOG: Datenträger voll"},
+        {"a number the host told nothing more of", Kind::Write, "04029603.LOG", {err::deviceIoError}, writeFailure,
+         "Zieldatei 04029603.LOG: Fehler 57"},
+        {"a source rewritten while read", Kind::Read, "OB960204.DAT", {err::deviceIoError, Cause::ChangedWhileRead},
+         "Lesefehler: Datei OB960204.DAT ist nicht vollständig gelesen!",
+         "Quelldatei OB960204.DAT: während des Lesens verändert"},
+        {"the intermediate file, a directory", Kind::Intermediate, "tmp.$$$",
+         {err::pathFileAccessError, Cause::IsDirectory}, intermediate, "Zwischendatei tmp.$$$: ist ein Verzeichnis"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TrapRun r;
+        const auto fail = [&] { throw row.raised; };
+        try {
+            switch (row.kind) {
+            case Kind::FileError: r.p.stepOrStopWithFileError(row.fileName, fail); break;
+            case Kind::Write: r.p.writeOrStop(row.fileName, fail); break;
+            case Kind::Read: r.p.readOrStop(row.fileName, fail); break;
+            case Kind::Intermediate: r.p.stepOrStop(intermediate, row.fileName, fail); break;
+            }
+            ADD_FAILURE() << "the run went on";
+        } catch (const ProgramStop& stop) {
+            EXPECT_EQ(stop.exitStatus, exitStatus::errorStop);
+        }
+        const std::string screen = r.screen.dump();
+        EXPECT_NE(screen.find(Text(row.message) + "\n" + Text(row.why) + "\n"), std::string::npos) << screen;
+    }
+}
+
+// The hosts fill in the cause; each one reads differently, and none falls
+// back to the bare number.
+TEST(ErrorTrap, EveryCauseHasWordsOfItsOwn) {
+    std::vector<Text> seen;
+    for (int c = static_cast<int>(Cause::NotFound); c <= static_cast<int>(Cause::NotOnDisk); ++c) {
+        const Text text = failureText(Error{err::deviceIoError, static_cast<Cause>(c)});
+        SCOPED_TRACE(c);
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find("Fehler 57"), Text::npos) << text;
+        for (const Text& earlier : seen) EXPECT_NE(text, earlier);
+        seen.push_back(text);
+    }
+}
+
+// A directory answer that names no directory is said to be so, and the
+// dialogue goes on; one that holds no data file stops with the file-error
+// message, the line telling which directory.
+TEST(ErrorTrap, ADirectoryThatCannotBeListedIsNamed) {
+    {
+        TrapRun r;
+        r.p.state.names = {};
+        bool nextStep = false;
+        r.p.listingStep("fehlt/", [] { raiseError(err::pathNotFound, Cause::NotFound); });
+        r.p.step([&] { nextStep = true; });
+        EXPECT_TRUE(nextStep);
+        EXPECT_EQ(r.screen.dump(1, 2), "Verzeichnis fehlt/: nicht gefunden\n\n");
+    }
+    {
+        TrapRun r;
+        r.p.state.names = {};
+        EXPECT_THROW(r.p.listingStep("/tmp/leer/", [] { raiseError(err::fileNotFound); }), ProgramStop);
+        EXPECT_EQ(r.screen.dump(1, 2),
+                  "Dateie(n)  nicht gefunden und/oder  nicht generierbar!\nVerzeichnis /tmp/leer/: keine .DAT-Datei\n");
+    }
+}
+
 }  // namespace
 }  // namespace veldris

@@ -3,7 +3,9 @@
 // blocks of whole lines.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -129,6 +131,37 @@ TEST(FileTable, NumbersAreOpenedUsedAndFreedAgain) {
     files.closeAll();
     EXPECT_NO_THROW(files.openOutput(2, "out.LOG"));
     EXPECT_NO_THROW(files.openInput(1, "in.DAT"));
+}
+
+// A logger that saves in place, or empties the file and writes it again,
+// leaves the size as it was; the times of the file tell the change.
+TEST(FileTable, AnInputRewrittenWithTheSameSizeIsAChange) {
+    for (const auto mode : {std::ios::binary | std::ios::in | std::ios::out, std::ios::binary | std::ios::trunc | std::ios::out}) {
+        SCOPED_TRACE((mode & std::ios::trunc) ? "emptied and written again" : "saved in place");
+        TempDir dir;
+        writeFile(dir / "IN.DAT", "a;b\r\n");
+        writeFile(dir / "SAME.DAT", "a;b\r\n");
+        // Saved an hour ago, as a logger's file is at a run.
+        for (const char* name : {"IN.DAT", "SAME.DAT"})
+            fs::last_write_time(dir / name, fs::last_write_time(dir / name) - std::chrono::hours(1));
+        FileTable files(dir.path().string());
+        files.openInput(1, "IN.DAT");
+        files.openInput(2, "SAME.DAT");
+        EXPECT_EQ(rest(files.input(1)), "a;b\r\n");
+        EXPECT_EQ(rest(files.input(2)), "a;b\r\n");
+        {
+            std::fstream rewrite(dir / "IN.DAT", mode);
+            rewrite << "x;y\r\n";
+        }
+        ASSERT_EQ(fs::file_size(dir / "IN.DAT"), 5u);
+        EXPECT_EQ(errorOf([&] { files.checkUnchanged(1); }), err::deviceIoError);
+        EXPECT_EQ(errorOf([&] { files.checkUnchanged(2); }), 0);
+        try {
+            files.checkUnchanged(1);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.cause, Cause::ChangedWhileRead);
+        }
+    }
 }
 
 TEST(FileTable, DestructorClosesTheFilesAndKeepsWhatWasWritten) {

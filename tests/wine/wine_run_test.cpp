@@ -146,7 +146,15 @@ TEST(WinePiped, EarlyEndsAndRefusals) {
         {"Escape at the help screen", {}, "\x1b", 0, "Ende VELDRIS"},
         {"the keys run out", {"IN.DAT", "OUT.LOG"}, "\r3\r", 130, "Eingabe QSO pro Logbuchseite"},
         {"a missing data file", {"NONE.DAT", "OUT.LOG"}, "\r3\r35\rn0", 1,
-         "Dateie(n) NONE.DAT nicht gefunden und/oder OUT.LOG nicht generierbar!"},
+         "Dateie(n) NONE.DAT nicht gefunden und/oder OUT.LOG nicht generierbar!\nQuelldatei NONE.DAT: nicht gefunden\n"},
+        {"a log in a missing folder", {"IN.DAT", "FEHLT\\OUT.LOG"}, "\r3\r35\rn0", 1,
+         "nicht generierbar!\nZieldatei FEHLT\\OUT.LOG: Verzeichnis nicht gefunden\n"},
+        {"a folder as the log", {"IN.DAT", "DIR.LOG"}, "\r3\r35\rn0", 1,
+         "nicht generierbar!\nZieldatei DIR.LOG: ist ein Verzeichnis\n"},
+        {"a folder as the data file", {"DIR.LOG", "OUT.LOG"}, "\r3\r35\rn0", 1,
+         "nicht generierbar!\nQuelldatei DIR.LOG: ist ein Verzeichnis\n"},
+        {"a control character in a name", {"IN.DAT", "a\x01" "b.LOG"}, "\r3\r35\rn0", 64,
+         "Dateinamen IN.DAT und a?b.LOG nicht gültig: ? steht für ein Steuerzeichen!"},
         {"the intermediate file, named in other case", {"IN.DAT", "TMP.$$$"}, "\r3\r35\rn0", 1,
          "Zieldatei TMP.$$$ nicht erlaubt: sie ist die Zwischendatei tmp.$$$!"},
         {"a hard link to the data file", {"IN.DAT", "LINK.LOG"}, "\r3\r35\rn0", 1,
@@ -159,12 +167,14 @@ TEST(WinePiped, EarlyEndsAndRefusals) {
         TempDir dir;
         fs::copy_file(sourcePath("data/OB960204.DAT"), dir / "IN.DAT");
         fs::create_hard_link(dir / "IN.DAT", dir / "LINK.LOG");
+        fs::create_directory(dir / "DIR.LOG");
         const PipedRun run = runPiped(exe, dir.path(), row.arguments, row.keys);
         EXPECT_EQ(run.status, row.status) << run.transcript;
         EXPECT_NE(run.transcript.find(row.shown), std::string::npos) << run.transcript;
         EXPECT_EQ(readFile(dir / "IN.DAT"), readFile(sourcePath("data/OB960204.DAT")));
-        // Nothing else is written, and nothing unfinished is left behind.
-        const std::set<std::string> known = {"IN.DAT", "LINK.LOG", "keys.in", "run.txt"};
+        // Nothing else is written (a log that fails after stage 1 leaves
+        // its tmp.$$$), and nothing unfinished is left behind.
+        const std::set<std::string> known = {"IN.DAT", "LINK.LOG", "DIR.LOG", "tmp.$$$", "keys.in", "run.txt"};
         for (const auto& e : fs::directory_iterator(dir.path()))
             EXPECT_TRUE(known.count(e.path().filename().string())) << e.path();
     }

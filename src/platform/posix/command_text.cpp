@@ -12,7 +12,10 @@ CommandArgument convert(std::string_view utf8) {
         const cp437::Decoded d = cp437::decodeUtf8(utf8);
         const std::size_t length = d.length == 0 ? utf8.size() : d.length;
         const auto byte = d.valid ? cp437::byteFor(d.codePoint) : std::nullopt;
-        if (byte) {
+        if (d.valid && isControlCharacter(d.codePoint)) {
+            argument.text += '?';
+            argument.hasControl = true;
+        } else if (byte) {
             argument.text += static_cast<char>(*byte);
         } else {
             argument.text += '?';

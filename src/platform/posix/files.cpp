@@ -86,9 +86,10 @@ std::string followLinks(std::string path) {
         const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
         if (n < 0) raiseHostError();
         link.resize(static_cast<std::size_t>(n));
-        path = link.front() == '/' ? link : directoryOf(path) + "/" + link;
+        const std::string dir = directoryOf(path);
+        path = link.front() == '/' || dir == "." ? link : dir + "/" + link;
     }
-    raiseError(err::deviceIoError);  // a loop of links
+    raiseError(err::deviceIoError, Cause::LinkLoop);
 }
 
 mode_t currentUmask() {
@@ -97,12 +98,27 @@ mode_t currentUmask() {
     return mask;
 }
 
-// Best effort: the rename itself reaches the disk too.
-void syncDirectory(const std::string& dir) {
+// The rename itself reaches the disk too: 0, or the errno of a sync that
+// failed. A directory that cannot be opened for it, or a file system that
+// has no sync of directories, is left as it is.
+int syncDirectory(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return 0;
+    const int failure = ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP ? errno : 0;
     ::close(fd);
+    return failure;
+}
+
+// A file that is to be created: a name that is not there tells of a
+// missing directory on the way to it.
+[[noreturn]] void raiseCreateError() {
+    if (errno == ENOENT) raiseError(err::pathNotFound, Cause::DirectoryNotFound);
+    raiseHostError();
+}
+
+FileStamp stampOf(const struct stat& st) {
+    const auto nanoseconds = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {static_cast<long long>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
 // Where a file is: its device and inode when it exists, otherwise the
@@ -147,19 +163,32 @@ bool InputFile::refill() {
 }
 
 FileTable::FileTable(std::string workDir) {
+    const bool current = workDir.empty() || workDir == ".";
     std::error_code ec;
-    std::filesystem::path dir = std::filesystem::absolute(workDir.empty() ? "." : workDir, ec);
-    if (ec) dir = workDir;
+    std::filesystem::path dir = std::filesystem::absolute(current ? "." : workDir, ec);
+    if (ec) dir = current ? "." : workDir;
     std::string s = dir.lexically_normal().string();
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     workDir_ = s;
+    // The current directory is reached by relative names: its absolute name
+    // may be longer than a host call takes (a directory deeper than
+    // PATH_MAX) and is for showing only.
+    if (!current) callDir_ = s;
 }
 
 std::string FileTable::hostPath(std::string_view name) const {
     const std::string utf8 = cp437::toUtf8(name);
-    if (utf8.empty()) return workDir_;
-    if (utf8.front() == '/') return utf8;
-    return workDir_.back() == '/' ? workDir_ + utf8 : workDir_ + "/" + utf8;
+    if (utf8.empty()) return callDir_.empty() ? "." : callDir_;
+    if (utf8.front() == '/' || callDir_.empty()) return utf8;
+    return callDir_.back() == '/' ? callDir_ + utf8 : callDir_ + "/" + utf8;
+}
+
+Text FileTable::finalName(std::string_view name) const {
+    try {
+        return cp437::fromUtf8(followLinks(hostPath(name)));
+    } catch (const Error&) {
+        return Text(name);  // a loop of links replaces nothing
+    }
 }
 
 Text FileTable::currentDirectory() const { return cp437::fromUtf8(workDir_); }
@@ -174,9 +203,9 @@ std::string FileTable::existingPath(std::string_view name) const {
     const std::size_t slash = path.rfind('/');
     const std::string dir = directoryOf(path);
     const std::string_view leaf = std::string_view(path).substr(slash + 1);
-    if (leaf.empty() || !isDirectory(dir)) raiseError(err::pathNotFound);
+    if (leaf.empty() || !isDirectory(dir)) raiseError(err::pathNotFound, Cause::DirectoryNotFound);
     const std::vector<std::string> matches = namesIgnoringCase(dir, leaf);
-    if (matches.size() != 1) raiseError(err::fileNotFound);
+    if (matches.size() != 1) raiseError(err::fileNotFound, Cause::NotFound);
     return (dir == "/" ? dir : dir + "/") + matches.front();
 }
 
@@ -184,13 +213,14 @@ void FileTable::openInput(int number, std::string_view name) {
     Slot& slot = slotToOpen(number, name);
     const std::string path = existingPath(name);
     int fd = openNonBlocking(path, O_RDONLY);
-    if (fd < 0 && errno == ENOENT) raiseError(err::fileNotFound);
+    if (fd < 0 && errno == ENOENT) raiseError(err::fileNotFound, Cause::NotFound);
     if (fd < 0) raiseHostError();
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int number = S_ISDIR(st.st_mode) ? err::pathFileAccessError : errorNumberForErrno(errno);
+        const Error failure = S_ISDIR(st.st_mode) ? Error{err::pathFileAccessError, Cause::IsDirectory}
+                                                  : Error{errorNumberForErrno(errno), causeForErrno(errno)};
         ::close(fd);
-        raiseError(number);
+        throw failure;
     }
     if (S_ISFIFO(st.st_mode)) {
         // A pipe is read as a reader does: open again, waiting for the
@@ -203,14 +233,14 @@ void FileTable::openInput(int number, std::string_view name) {
     }
     slot.input = std::make_unique<InputFile>(fd, &beforeWaiting_);
     slot.descriptor = fd;
-    slot.sizeAtOpen = S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : -1;
+    if (S_ISREG(st.st_mode)) slot.stampAtOpen = stampOf(st);
     slot.mode = Mode::Input;
 }
 
 void FileTable::openOutput(int number, std::string_view name) {
     Slot& slot = slotToOpen(number, name);
     const int fd = openNonBlocking(hostPath(name), O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0) raiseHostError();
+    if (fd < 0) raiseCreateError();
     slot.descriptor = fd;
     slot.mode = Mode::Output;
 }
@@ -229,12 +259,13 @@ void FileTable::openReplacing(int number, std::string_view name) {
     if (exists) {
         // A file the operator may not write is not replaced either.
         const int probe = openNonBlocking(replaces, O_WRONLY);
+        if (probe < 0 && errno == EACCES) raiseError(err::pathFileAccessError, Cause::ReadOnly);
         if (probe < 0) raiseHostError();
         ::close(probe);
     }
     std::string newFile = directoryOf(replaces) + "/.veldris-XXXXXX";
     const int fd = ::mkstemp(newFile.data());
-    if (fd < 0) raiseHostError();
+    if (fd < 0) raiseCreateError();
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     // The owner first: a change of owner clears the set-id bits.
     if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
@@ -245,7 +276,7 @@ void FileTable::openReplacing(int number, std::string_view name) {
         const int failure = errno;
         ::close(fd);
         ::unlink(newFile.c_str());
-        raiseError(errorNumberForErrno(failure));
+        raiseError(errorNumberForErrno(failure), Cause::ModeNotSet);
     }
     slot.descriptor = fd;
     slot.replaces = replaces;
@@ -262,9 +293,12 @@ void FileTable::openFresh(int number, std::string_view name) {
         ::unlink(path.c_str());
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0) break;
+        const int failure = errno;
+        if (failure == EEXIST && isDirectory(path)) raiseError(err::pathFileAccessError, Cause::IsDirectory);
         // Another run in the same directory created its own between the two calls.
-        if (errno == EEXIST && attempt < 100 && !isDirectory(path)) continue;
-        raiseHostError();
+        if (failure == EEXIST && attempt < 100) continue;
+        errno = failure;
+        raiseCreateError();
     }
     slot.descriptor = fd;
     slot.readBack = true;
@@ -279,6 +313,12 @@ bool FileTable::sameFile(std::string_view a, std::string_view b) const {
         } catch (const Error&) {
             // no such file: the name where it would be created
         }
+        try {
+            // A link to a file not there yet: the name the file gets.
+            path = followLinks(path);
+        } catch (const Error&) {
+            return std::nullopt;
+        }
         return identityOf(path);
     };
     const std::optional<Identity> first = identity(a);
@@ -291,7 +331,7 @@ void write(int descriptor, std::string_view bytes, long long keep) {
     if (const int failure = writeAll(descriptor, bytes)) {
         if (::ftruncate(descriptor, keep) == 0) ::lseek(descriptor, keep, SEEK_SET);
         hostsignals::stopIfNoted();  // the write gave way to a stop
-        raiseError(errorNumberForErrno(failure));
+        raiseErrno(failure);
     }
 }
 
@@ -299,24 +339,36 @@ void rewind(int descriptor) {
     if (::lseek(descriptor, 0, SEEK_SET) != 0) raiseHostError();
 }
 
-long long size(int descriptor) {
+FileStamp stamp(int descriptor) {
     struct stat st {};
     if (::fstat(descriptor, &st) != 0) raiseHostError();
-    return static_cast<long long>(st.st_size);
+    return stampOf(st);
 }
 
-int sync(int descriptor) { return ::fsync(descriptor) != 0 ? errorNumberForErrno(errno) : 0; }
+Error sync(int descriptor) {
+    if (::fsync(descriptor) != 0) return {errorNumberForErrno(errno), causeForErrno(errno)};
+    return {0};
+}
 
-int close(int descriptor) {
+Error close(int descriptor) {
     // The descriptor is gone even when close reports an error (EINTR included).
-    return ::close(descriptor) != 0 && errno != EINTR ? errorNumberForErrno(errno) : 0;
+    if (::close(descriptor) != 0 && errno != EINTR) return {errorNumberForErrno(errno), causeForErrno(errno)};
+    return {0};
 }
 
-int putInPlace(const std::string& newFile, const std::string& replaces) {
-    if (::rename(newFile.c_str(), replaces.c_str()) != 0) return errorNumberForErrno(errno);
-    syncDirectory(directoryOf(replaces));
-    return 0;
+Error putInPlace(const std::string& newFile, const std::string& replaces) {
+    if (::rename(newFile.c_str(), replaces.c_str()) != 0) {
+        const Error failure{errorNumberForErrno(errno), causeForErrno(errno)};
+        ::unlink(newFile.c_str());
+        return failure;
+    }
+    // The new log has its name; whether it keeps it after a power loss is
+    // what the sync of the directory tells.
+    if (const int failure = syncDirectory(directoryOf(replaces))) return {errorNumberForErrno(failure), Cause::NotOnDisk};
+    return {0};
 }
+
+void stopIfNoted() { hostsignals::stopIfNoted(); }
 
 void remove(const std::string& path) { ::unlink(path.c_str()); }
 

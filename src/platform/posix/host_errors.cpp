@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include "text/error.h"
-
 namespace veldris {
 
 int errorNumberForErrno(int errnoValue) {
@@ -17,6 +15,7 @@ int errorNumberForErrno(int errnoValue) {
         return err::pathFileAccessError;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
         return err::diskFull;
     case EIO:
         return err::diskMediaError;
@@ -26,11 +25,43 @@ int errorNumberForErrno(int errnoValue) {
     case EMFILE:
     case ENFILE:
         return err::tooManyFiles;
+    case ENOMEDIUM:
+        return err::diskNotReady;
     default:
         return err::deviceIoError;
     }
 }
 
-void raiseHostError() { raiseError(errorNumberForErrno(errno)); }
+Cause causeForErrno(int errnoValue) {
+    switch (errnoValue) {
+    case ENOENT: return Cause::NotFound;
+    case ENOTDIR: return Cause::DirectoryNotFound;
+    case EISDIR: return Cause::IsDirectory;
+    case EACCES:
+    case EPERM: return Cause::AccessDenied;
+    case EROFS: return Cause::ReadOnly;
+    case ETXTBSY: return Cause::InUse;
+    case ENOSPC: return Cause::DiskFull;
+    case EDQUOT: return Cause::QuotaFull;
+    case EFBIG: return Cause::FileTooLarge;
+    case EIO: return Cause::MediaError;
+    case ENOMEDIUM:
+    case ENXIO:
+    case ENODEV:
+    case ESTALE:
+    case ENOTCONN:
+    case EHOSTDOWN:
+    case ETIMEDOUT: return Cause::NotReady;
+    case ENAMETOOLONG: return Cause::NameTooLong;
+    case ELOOP: return Cause::LinkLoop;
+    case EMFILE:
+    case ENFILE: return Cause::TooManyFiles;
+    default: return Cause::Unknown;
+    }
+}
+
+void raiseErrno(int errnoValue) { raiseError(errorNumberForErrno(errnoValue), causeForErrno(errnoValue)); }
+
+void raiseHostError() { raiseErrno(errno); }
 
 }  // namespace veldris

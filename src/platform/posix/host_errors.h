@@ -1,6 +1,8 @@
 // The program's error numbers for the failures the host reports (errno).
 #pragma once
 
+#include "text/error.h"
+
 namespace veldris {
 
 // The error number for a failed host call. A missing name maps to "path not
@@ -8,7 +10,13 @@ namespace veldris {
 // missing directory itself.
 int errorNumberForErrno(int errnoValue);
 
-// Raises the error number of the current errno.
+// What the operator is told of that failure.
+Cause causeForErrno(int errnoValue);
+
+// Raises the error number and the cause of that errno value.
+[[noreturn]] void raiseErrno(int errnoValue);
+
+// Raises the error number and the cause of the current errno.
 [[noreturn]] void raiseHostError();
 
 }  // namespace veldris

@@ -25,7 +25,10 @@ std::vector<CommandArgument> readCommandArguments(int, const char* const*) {
             bool complete = true;
             const Text converted = wide::toCp437(text.substr(at, pair ? 2 : 1), &complete);
             if (pair) ++at;
-            if (complete) {
+            if (isControlCharacter(text[at])) {
+                argument.text += '?';
+                argument.hasControl = true;
+            } else if (complete) {
                 argument.text += converted;
             } else {
                 argument.text += '?';

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "platform/host_files.h"
+#include "platform/stop.h"
+#include "platform/win32/host_ctrl.h"
 #include "platform/win32/host_errors.h"
 #include "platform/win32/wide_text.h"
 #include "text/error.h"
@@ -135,6 +137,29 @@ long long sizeOf(HANDLE h) {
     return size.QuadPart;
 }
 
+FileStamp stampOf(HANDLE h) {
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) raiseHostError();
+    return {sizeOf(h), basic.LastWriteTime.QuadPart, basic.ChangeTime.QuadPart};
+}
+
+// A failed open of `path`: Windows refuses a directory, and a read-only
+// file opened for writing, as it refuses any access; the operator is told
+// which it is.
+[[noreturn]] void raiseOpenError(const std::wstring& path) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_ACCESS_DENIED) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            raiseError(err::pathFileAccessError, Cause::IsDirectory);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            raiseError(err::pathFileAccessError, Cause::ReadOnly);
+    }
+    raiseWin32Error(code);
+}
+
+Error failureOf(DWORD code) { return {errorNumberForWin32(code), causeForWin32(code)}; }
+
 }  // namespace
 
 bool InputFile::refill() {
@@ -149,7 +174,7 @@ bool InputFile::refill() {
     DWORD n = 0;
     if (!ReadFile(handleOf(descriptor_), buffer_.get(), static_cast<DWORD>(bufferSize), &n, nullptr)) {
         const DWORD failure = GetLastError();
-        if (failure != ERROR_HANDLE_EOF && failure != ERROR_BROKEN_PIPE) raiseError(errorNumberForWin32(failure));
+        if (failure != ERROR_HANDLE_EOF && failure != ERROR_BROKEN_PIPE) raiseWin32Error(failure);
         n = 0;
     }
     position_ = 0;
@@ -181,10 +206,10 @@ void FileTable::openInput(int number, std::string_view name) {
     const std::wstring path = wide::fromUtf8(existingPath(name));
     const HANDLE h =
         CreateFileW(path.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) raiseHostError();
+    if (h == INVALID_HANDLE_VALUE) raiseOpenError(path);
     if (GetFileType(h) == FILE_TYPE_DISK) {
         try {
-            slot.sizeAtOpen = sizeOf(h);
+            slot.stampAtOpen = stampOf(h);
         } catch (const Error&) {
             CloseHandle(h);
             throw;
@@ -200,7 +225,7 @@ void FileTable::openOutput(int number, std::string_view name) {
     const std::wstring path = wide::fromUtf8(hostPath(name));
     const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) raiseHostError();
+    if (h == INVALID_HANDLE_VALUE) raiseOpenError(path);
     slot.descriptor = slotHandle(h);
     slot.mode = Mode::Output;
 }
@@ -212,7 +237,7 @@ void FileTable::openReplacing(int number, std::string_view name) {
     DWORD attributes = 0;
     const HANDLE existing = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
     if (existing == INVALID_HANDLE_VALUE) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND) raiseHostError();  // a directory among them
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) raiseOpenError(path);  // a directory among them
     } else {
         if (GetFileType(existing) != FILE_TYPE_DISK) {
             // A device (NUL, a printer port): written directly.
@@ -227,9 +252,9 @@ void FileTable::openReplacing(int number, std::string_view name) {
         if (!final.empty()) replaces = final;  // a link: the file it names is replaced
         attributes = info.dwFileAttributes;
         // A file the operator may not write is not replaced either.
-        if (attributes & FILE_ATTRIBUTE_READONLY) raiseError(err::pathFileAccessError);
+        if (attributes & FILE_ATTRIBUTE_READONLY) raiseError(err::pathFileAccessError, Cause::ReadOnly);
         const HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (probe == INVALID_HANDLE_VALUE) raiseHostError();
+        if (probe == INVALID_HANDLE_VALUE) raiseOpenError(path);
         CloseHandle(probe);
     }
     const std::wstring dir = directoryOf(replaces);
@@ -255,7 +280,7 @@ void FileTable::openFresh(int number, std::string_view name) {
     for (int attempt = 1; h == INVALID_HANDLE_VALUE; ++attempt) {
         // A file or a link of that name goes; a directory, or a file that may
         // not be deleted, stays and fails the create.
-        if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) raiseHostError();
+        if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) raiseOpenError(path);
         // CREATE_NEW never opens what is there, so never goes through a link.
         // Other runs may read the file and take its name, but not change it.
         h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -281,6 +306,16 @@ bool FileTable::sameFile(std::string_view a, std::string_view b) const {
     return samePath(first, second);
 }
 
+Text FileTable::finalName(std::string_view name) const {
+    const std::wstring path = wide::fromUtf8(hostPath(name));
+    const HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Text(name);
+    const std::wstring final = finalPathOf(h);
+    CloseHandle(h);
+    return final.empty() ? Text(name) : wide::toCp437(final);
+}
+
 namespace hostfiles {
 
 void write(int descriptor, std::string_view bytes, long long keep) {
@@ -289,7 +324,7 @@ void write(int descriptor, std::string_view bytes, long long keep) {
         LARGE_INTEGER before{};
         before.QuadPart = keep;
         if (SetFilePointerEx(h, before, nullptr, FILE_BEGIN)) SetEndOfFile(h);
-        raiseError(errorNumberForWin32(failure));
+        raiseWin32Error(failure);
     }
 }
 
@@ -297,17 +332,24 @@ void rewind(int descriptor) {
     if (SetFilePointer(handleOf(descriptor), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) raiseHostError();
 }
 
-long long size(int descriptor) { return sizeOf(handleOf(descriptor)); }
+FileStamp stamp(int descriptor) { return stampOf(handleOf(descriptor)); }
 
-int sync(int descriptor) { return FlushFileBuffers(handleOf(descriptor)) ? 0 : errorNumberForWin32(GetLastError()); }
+Error sync(int descriptor) { return FlushFileBuffers(handleOf(descriptor)) ? Error{0} : failureOf(GetLastError()); }
 
-int close(int descriptor) { return CloseHandle(handleOf(descriptor)) ? 0 : errorNumberForWin32(GetLastError()); }
+Error close(int descriptor) { return CloseHandle(handleOf(descriptor)) ? Error{0} : failureOf(GetLastError()); }
 
-int putInPlace(const std::string& newFile, const std::string& replaces) {
-    if (!MoveFileExW(wide::fromUtf8(newFile).c_str(), wide::fromUtf8(replaces).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return errorNumberForWin32(GetLastError());
-    return 0;
+Error putInPlace(const std::string& newFile, const std::string& replaces) {
+    const std::wstring from = wide::fromUtf8(newFile);
+    if (!MoveFileExW(from.c_str(), wide::fromUtf8(replaces).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const Error failure = failureOf(GetLastError());
+        DeleteFileW(from.c_str());
+        return failure;
+    }
+    return {0};
+}
+
+void stopIfNoted() {
+    if (const int status = hostctrl::pendingStop()) throw ProgramStop{status};
 }
 
 void remove(const std::string& path) { DeleteFileW(wide::fromUtf8(path).c_str()); }

@@ -219,9 +219,9 @@ TEST(InputFile, ASizeThatChangedWhileReadingIsAnError) {
     ASSERT_NE(grow, nullptr);
     std::fputs("c;d\r\n", grow);
     std::fclose(grow);
-    EXPECT_EQ(errorOf([&] { files.checkSizeUnchanged(1); }), err::deviceIoError);
-    EXPECT_EQ(errorOf([&] { files.checkSizeUnchanged(2); }), err::deviceIoError);
-    EXPECT_EQ(errorOf([&] { files.checkSizeUnchanged(3); }), 0);
+    EXPECT_EQ(errorOf([&] { files.checkUnchanged(1); }), err::deviceIoError);
+    EXPECT_EQ(errorOf([&] { files.checkUnchanged(2); }), err::deviceIoError);
+    EXPECT_EQ(errorOf([&] { files.checkUnchanged(3); }), 0);
 }
 
 TEST(InputFile, APipeWaitsForItsWriter) {
@@ -244,7 +244,7 @@ TEST(InputFile, APipeWaitsForItsWriter) {
     writer.join();
     EXPECT_TRUE(waited) << "the open did not wait for the writer";
     EXPECT_EQ(read, "KOPF;1.41;spät\r\n");
-    EXPECT_EQ(errorOf([&] { files.checkSizeUnchanged(1); }), 0);
+    EXPECT_EQ(errorOf([&] { files.checkUnchanged(1); }), 0);
 }
 
 TEST(FileTable, SameFileByDeviceAndInode) {

@@ -234,12 +234,12 @@ TEST(WindowsFiles, AnInputThatChangesSizeWhileReadIs57) {
     writeFile(dir / "IN.DAT", "a;b\r\n");
     FileTable files(dir.path().string());
     files.openInput(1, "IN.DAT");
-    EXPECT_EQ(errorOf([&] { files.checkSizeUnchanged(1); }), 0);
+    EXPECT_EQ(errorOf([&] { files.checkUnchanged(1); }), 0);
     {
         std::ofstream grow(dir / "IN.DAT", std::ios::binary | std::ios::app);
         grow << "c;d\r\n";
     }
-    EXPECT_EQ(errorOf([&] { files.checkSizeUnchanged(1); }), err::deviceIoError);
+    EXPECT_EQ(errorOf([&] { files.checkUnchanged(1); }), err::deviceIoError);
 }
 
 TEST(WindowsFiles, ADeviceIsWrittenDirectly) {

@@ -1,0 +1,159 @@
+// Preloaded (LD_PRELOAD) into the real program by the tests: it slows or
+// fails a few file calls, as the environment asks, where the moment of a
+// call or a failure of the host cannot be brought about otherwise.
+//
+//   VELDRIS_SHIM_SLOW_FSYNC=MARK      an fsync of a regular file first creates
+//                                     MARK, then takes a second
+//   VELDRIS_SHIM_DIR_FSYNC_ERRNO=N    an fsync of a directory fails with N
+//   VELDRIS_SHIM_FCHMOD_ERRNO=N       an fchmod fails with N
+//   VELDRIS_SHIM_REWRITE=DATA:NEW[:truncate]
+//                                     after the first read from the file DATA,
+//                                     DATA is overwritten with the bytes of
+//                                     NEW, in place or emptied first
+//   VELDRIS_SHIM_OPEN_ERRNO=LEAF:N    an open for writing of a name whose last
+//                                     part is LEAF fails with N
+//
+// Its own file work goes through syscall(), so that it never calls itself.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+template <class F>
+F real(const char* name) {
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+int envNumber(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::atoi(v) : 0;
+}
+
+int rawOpen(const char* path, int flags, mode_t mode = 0) {
+    return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags | O_CLOEXEC, mode));
+}
+
+std::string rawReadAll(const char* path) {
+    std::string bytes;
+    const int fd = rawOpen(path, O_RDONLY);
+    if (fd < 0) return bytes;
+    char buffer[65536];
+    for (long n; (n = ::syscall(SYS_read, fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+    ::syscall(SYS_close, fd);
+    return bytes;
+}
+
+bool isType(int fd, mode_t type) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == type;
+}
+
+bool rewriteDone = false;
+
+void rewriteAfterRead(int fd) {
+    const char* spec = std::getenv("VELDRIS_SHIM_REWRITE");
+    if (!spec || rewriteDone) return;
+    const std::string s = spec;
+    const std::size_t colon = s.find(':');
+    const std::size_t second = s.find(':', colon + 1);
+    const std::string data = s.substr(0, colon);
+    const std::string replacement = s.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
+    const bool truncate = second != std::string::npos && s.substr(second + 1) == "truncate";
+    struct stat read {};
+    struct stat wanted {};
+    if (::fstat(fd, &read) != 0 || ::stat(data.c_str(), &wanted) != 0) return;
+    if (read.st_dev != wanted.st_dev || read.st_ino != wanted.st_ino) return;
+    rewriteDone = true;
+    const std::string bytes = rawReadAll(replacement.c_str());
+    const int out = rawOpen(data.c_str(), O_WRONLY | (truncate ? O_TRUNC : 0));
+    if (out < 0) return;
+    ::syscall(SYS_write, out, bytes.data(), bytes.size());
+    ::syscall(SYS_close, out);
+}
+
+bool openFails(const char* path, int flags) {
+    const char* spec = std::getenv("VELDRIS_SHIM_OPEN_ERRNO");
+    if (!spec || (flags & O_ACCMODE) == O_RDONLY) return false;
+    const std::string s = spec;
+    const std::size_t colon = s.find(':');
+    const std::string leaf = s.substr(0, colon);
+    const std::string p = path;
+    const std::size_t slash = p.rfind('/');
+    if (p.substr(slash == std::string::npos ? 0 : slash + 1) != leaf) return false;
+    errno = std::atoi(s.c_str() + colon + 1);
+    return true;
+}
+
+mode_t modeArgument(int flags, va_list args) {
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int fsync(int fd) {
+    if (const int failure = envNumber("VELDRIS_SHIM_DIR_FSYNC_ERRNO"); failure && isType(fd, S_IFDIR)) {
+        errno = failure;
+        return -1;
+    }
+    if (const char* mark = std::getenv("VELDRIS_SHIM_SLOW_FSYNC"); mark && isType(fd, S_IFREG)) {
+        const int m = rawOpen(mark, O_WRONLY | O_CREAT, 0644);
+        if (m >= 0) ::syscall(SYS_close, m);
+        // A signal meanwhile does not cut the wait short, as it does not cut
+        // a sync short.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return real<int (*)(int)>("fsync")(fd);
+}
+
+int fchmod(int fd, mode_t mode) {
+    if (const int failure = envNumber("VELDRIS_SHIM_FCHMOD_ERRNO")) {
+        errno = failure;
+        return -1;
+    }
+    return real<int (*)(int, mode_t)>("fchmod")(fd, mode);
+}
+
+ssize_t read(int fd, void* buffer, size_t count) {
+    static const auto next = real<ssize_t (*)(int, void*, size_t)>("read");
+    const ssize_t n = next(fd, buffer, count);
+    if (n > 0) {
+        const int saved = errno;
+        rewriteAfterRead(fd);
+        errno = saved;
+    }
+    return n;
+}
+
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeArgument(flags, args);
+    va_end(args);
+    if (openFails(path, flags)) return -1;
+    return real<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeArgument(flags, args);
+    va_end(args);
+    if (openFails(path, flags)) return -1;
+    return real<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+}
+
+}  // extern "C"
