@@ -1,8 +1,8 @@
 #include "app/main_sequence.h"
 
-#include "app/command_line.h"
 #include "app/dialogue.h"
 #include "convert/field_splitter.h"
+#include "logwriter/log_text.h"
 #include "logwriter/page_writer.h"
 #include "text/dos_names.h"
 #include "text/strings.h"
@@ -18,22 +18,45 @@ void writeEndLine(Program& p) {
     p.console.newLine();
 }
 
+// The mode and the names of the command line.
+void takeNames(const RunPlan& plan, ProgramState& state) {
+    state.runMode = plan.runMode;
+    state.names.sourceName = plan.sourceName;
+    state.names.targetName = plan.targetName;
+    state.commandLineFault = plan.commandLineFault;
+}
+
+// A batch run's log options, as the dialogue would have set them for the
+// same answers, defaults and all.
+void takeLogOptions(const RunPlan& plan, ConversionSettings& s) {
+    s.scoringGroup = static_cast<float>(*plan.scoringGroup);
+    s.bandText = bandTextFor(s.scoringGroup);
+    s.qsosPerPage = static_cast<float>(plan.qsosPerPage.value_or(35));
+    s.formFeed = plan.formFeed ? 1 : 0;
+    s.leftMargin = plan.leftMargin.value_or(0);
+}
+
 }  // namespace
 
-int runMainSequence(Program& p, const std::vector<CommandArgument>& arguments) {
+int runMainSequence(Program& p, const RunPlan& plan, const LineSink& summary) {
     p.state = ProgramState{};  // the start-up values
     int status = exitStatus::normal;
     try {
-        parseCommandLine(arguments, p.state);
-        showHelpAndWait(p);
-        p.console.clearScreen();
-        if (p.state.runMode == RunMode::HelpRequest) p.endOfRun();
-        selectFiles(p);
-        askLogOptions(p);
+        takeNames(plan, p.state);
+        if (plan.batch()) {
+            takeLogOptions(plan, p.state.settings);
+        } else {
+            showHelpAndWait(p);
+            p.console.clearScreen();
+            if (p.state.runMode == RunMode::HelpRequest) p.endOfRun();
+            selectFiles(p);
+            askLogOptions(p);
+        }
         composeAndTestNames(p);
         refuseNamesOfFilesThatMustStay(p);
         splitDataFile(p);
         writeClubLog(p);
+        if (plan.batch() && summary) summary(summaryLine(p.state));
     } catch (const EndOfRunRequest& request) {
         // An early end of the dialogue: on to the end line.
         status = request.exitStatus;
@@ -42,19 +65,37 @@ int runMainSequence(Program& p, const std::vector<CommandArgument>& arguments) {
     return status;
 }
 
+Text summaryLine(const ProgramState& s) {
+    // The page writer counts the lines of the page it is on, one ahead of
+    // the contacts there once the data has ended.
+    const auto whole = [](float x) { return static_cast<long long>(x); };
+    const long long pages = whole(s.page.pageNumber);
+    const long long contacts = (pages - 1) * whole(s.settings.qsosPerPage) + whole(s.page.linesOnPage) - 1;
+    // The km as the total line of the log shows them.
+    Text km = totalLine(s.page.totalKm);
+    km = km.substr(km.find(':') + 1);
+    km.erase(0, km.find_first_not_of(' '));
+    return s.names.targetFile + ": " + std::to_string(contacts) + " QSO, " + std::to_string(pages) +
+           (pages == 1 ? Text(" Seite, ") : Text(" Seiten, ")) + km;
+}
+
 void composeAndTestNames(Program& p) {
     FileNames& f = p.state.names;
     p.step([&] { f.sourceFile = join(f.directory, f.sourceName); });
     p.step([&] { f.targetFile = join(f.directory, f.targetName); });
     const CommandLineFault fault = p.state.commandLineFault;
     if (textLength(f.sourceFile) < 2 || textLength(f.targetFile) < 2 || fault == CommandLineFault::ArgumentCount) {
-        p.console.printText(Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile +
-                            Text(" nicht gültig!"_cp));
+        const Text message = Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile +
+                             Text(" nicht gültig!"_cp);
+        p.passOnStopMessage(message);
+        p.console.printText(message);
         p.endOfRun(exitStatus::usageError);
     }
     if (fault == CommandLineFault::NotInCodePage) {
-        p.console.printText(Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile +
-                            Text(" nicht gültig: ? steht für ein Zeichen außerhalb von Codepage 437!"_cp));
+        const Text message = Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile +
+                             Text(" nicht gültig: ? steht für ein Zeichen außerhalb von Codepage 437!"_cp);
+        p.passOnStopMessage(message);
+        p.console.printText(message);
         p.endOfRun(exitStatus::usageError);
     }
 }

@@ -49,6 +49,7 @@ void Program::stopWithRefusal(Refusal why) {
 }
 
 void Program::stopWithMessage(std::string_view message) {
+    passOnStopMessage(message);
     console.printText(Text(message));
     console.newLine();
     throw ProgramStop{exitStatus::errorStop};

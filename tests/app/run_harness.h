@@ -20,7 +20,7 @@ struct RunHarness : ProgramRun {
         std::vector<CommandArgument> converted;
         for (std::string_view a : arguments) converted.push_back({Text(a), true});
         int status = exitStatus::normal;
-        ProgramRun::run([&] { status = runMainSequence(p, converted); });
+        ProgramRun::run([&] { status = runMainSequence(p, parseRunPlan(converted)); });
         return stopStatus == -1 ? status : stopStatus;
     }
 
