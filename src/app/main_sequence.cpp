@@ -18,6 +18,12 @@ void writeEndLine(Program& p) {
     p.console.newLine();
 }
 
+// "Dateinamen SOURCE und TARGET nicht gültig" and why.
+Text namesMessage(const FileNames& f, std::string_view why) {
+    return Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile + Text(" nicht gültig"_cp) +
+           Text(why);
+}
+
 // The mode and the names of the command line.
 void takeNames(const RunPlan& plan, ProgramState& state) {
     state.runMode = plan.runMode;
@@ -85,15 +91,13 @@ void composeAndTestNames(Program& p) {
     p.step([&] { f.targetFile = join(f.directory, f.targetName); });
     const CommandLineFault fault = p.state.commandLineFault;
     if (textLength(f.sourceFile) < 2 || textLength(f.targetFile) < 2 || fault == CommandLineFault::ArgumentCount) {
-        const Text message = Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile +
-                             Text(" nicht gültig!"_cp);
+        const Text message = namesMessage(f, "!");
         p.passOnStopMessage(message);
         p.console.printText(message);
         p.endOfRun(exitStatus::usageError);
     }
     if (fault == CommandLineFault::NotInCodePage) {
-        const Text message = Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile +
-                             Text(" nicht gültig: ? steht für ein Zeichen außerhalb von Codepage 437!"_cp);
+        const Text message = namesMessage(f, ": ? steht für ein Zeichen außerhalb von Codepage 437!"_cp);
         p.passOnStopMessage(message);
         p.console.printText(message);
         p.endOfRun(exitStatus::usageError);

@@ -82,6 +82,14 @@ Text readNumber(std::string_view value, Range range, int& number) {
     return {};
 }
 
+// The option as written, and the word of bundled options it stands in.
+Text unknownOption(std::string_view option, std::string_view inWord) {
+    Text fault = "unbekannte Option ";
+    fault.append(option);
+    if (!inWord.empty()) fault.append(" in ").append(inWord);
+    return fault;
+}
+
 class OptionReader {
 public:
     OptionReader(const std::vector<CommandArgument>& arguments, RunPlan& plan) : arguments_(arguments), plan_(plan) {}
@@ -120,7 +128,7 @@ private:
             if (next_ == arguments_.size()) return Text("Option "_cp) + spelled + Text(" ohne Wert"_cp);
             return take(o, spelled, arguments_[next_++].text);
         }
-        return Text("unbekannte Option "_cp) + Text(word.substr(0, equals));
+        return unknownOption(word.substr(0, equals), {});
     }
 
     // "-g3", "-fg3", "-f -g 3": flags may be bundled; an option with a value
@@ -130,12 +138,9 @@ private:
             const OptionName* found = nullptr;
             for (const OptionName& o : optionNames)
                 if (o.shortName != 0 && o.shortName == word[at]) found = &o;
-            const Text spelled = "-" + Text(1, word[at]);
-            if (!found) {
-                Text fault = Text("unbekannte Option "_cp) + spelled;
-                if (word.size() > 2) fault += Text(" in "_cp) + Text(word);
-                return fault;
-            }
+            Text spelled = "-";
+            spelled += word[at];
+            if (!found) return unknownOption(spelled, word.size() > 2 ? word : std::string_view{});
             if (!found->takesValue) {
                 if (Text fault = take(*found, spelled, {}); !fault.empty()) return fault;
                 continue;
