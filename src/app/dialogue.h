@@ -2,7 +2,6 @@
 // selection and the log options.
 #pragma once
 
-#include "app/run_plan.h"
 #include "control/program.h"
 #include "platform/console/keys.h"
 
@@ -20,9 +19,7 @@ void showHelpAndWait(Program& p);
 // Fills directory, sourceName and targetName and shows the confirmation lines.
 void selectFiles(Program& p);
 
-// Asks the scoring group, contacts per page, form feed and left margin; a
-// batch run takes them from the plan, with the dialogue's defaults for
-// those not given, and asks nothing.
-void askLogOptions(Program& p, const RunPlan& plan);
+// Asks the scoring group, contacts per page, form feed and left margin.
+void askLogOptions(Program& p);
 
 }  // namespace veldris

@@ -36,17 +36,9 @@ Text acceptedKey(Program& p, Accepts accepts) {
 
 }  // namespace
 
-void askLogOptions(Program& p, const RunPlan& plan) {
+void askLogOptions(Program& p) {
     Console& console = p.console;
     ConversionSettings& s = p.state.settings;
-    if (plan.batch()) {
-        s.scoringGroup = static_cast<float>(*plan.scoringGroup);
-        s.bandText = bandTextFor(s.scoringGroup);
-        s.qsosPerPage = static_cast<float>(plan.qsosPerPage.value_or(35));
-        s.formFeed = plan.formFeed;
-        s.leftMargin = plan.leftMargin.value_or(0);
-        return;
-    }
 
     console.newLine();
     console.printText("Wertungsgruppe 01...20 für DARC-LOG eingeben; SO=Single OP, MO=Multi OP"_cp);

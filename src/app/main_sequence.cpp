@@ -1,8 +1,9 @@
 #include "app/main_sequence.h"
 
 #include "app/dialogue.h"
-#include "convert/field_splitter.h"
 #include "app/write_outputs.h"
+#include "convert/field_splitter.h"
+#include "records/band.h"
 #include "text/dos_names.h"
 #include "text/strings.h"
 
@@ -17,26 +18,52 @@ void writeEndLine(Program& p) {
     p.console.newLine();
 }
 
+// "Dateinamen SOURCE und TARGET nicht gültig" and why.
+Text namesMessage(const FileNames& f, std::string_view why) {
+    return Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile + Text(" nicht gültig"_cp) +
+           Text(why);
+}
+
+// The mode and the names of the command line.
+void takeNames(const RunPlan& plan, ProgramState& state) {
+    state.runMode = plan.runMode;
+    state.names.sourceName = plan.sourceName;
+    state.names.targetName = plan.targetName;
+    state.commandLineFault = plan.commandLineFault;
+}
+
+// A batch run's log options, as the dialogue would have set them for the
+// same answers, defaults and all.
+void takeLogOptions(const RunPlan& plan, ConversionSettings& s) {
+    s.scoringGroup = static_cast<float>(*plan.scoringGroup);
+    s.bandText = bandTextFor(s.scoringGroup);
+    s.qsosPerPage = static_cast<float>(plan.qsosPerPage.value_or(35));
+    s.formFeed = plan.formFeed;
+    s.leftMargin = plan.leftMargin.value_or(0);
+}
+
 }  // namespace
 
-int runMainSequence(Program& p, const RunPlan& plan) {
+int runMainSequence(Program& p, const RunPlan& plan, const LineSink& summary) {
     p.state = ProgramState{};  // the start-up values
-    p.state.runMode = plan.runMode;
-    p.state.names.sourceName = plan.sourceName;
-    p.state.names.targetName = plan.targetName;
-    p.state.commandLineFault = plan.commandLineFault;
     int status = exitStatus::normal;
     try {
-        if (!plan.batch()) showHelpAndWait(p);
-        p.console.clearScreen();
-        if (p.state.runMode == RunMode::HelpRequest) p.endOfRun();
-        selectFiles(p);
-        askLogOptions(p, plan);
+        takeNames(plan, p.state);
+        if (plan.batch()) {
+            takeLogOptions(plan, p.state.settings);
+        } else {
+            showHelpAndWait(p);
+            p.console.clearScreen();
+            if (p.state.runMode == RunMode::HelpRequest) p.endOfRun();
+            selectFiles(p);
+            askLogOptions(p);
+        }
         composeAndTestNames(p);
         refuseNamesOfFilesThatMustStay(p);
         const EdiHeaderValues station = loadStationFile(p, plan);
         splitDataFile(p);
-        writePlannedOutputs(p, plan, station);
+        const Text summaryText = writePlannedOutputs(p, plan, station);
+        if (plan.batch() && summary) summary(summaryText);
     } catch (const EndOfRunRequest& request) {
         // An early end of the dialogue: on to the end line.
         status = request.exitStatus;
@@ -51,18 +78,21 @@ void composeAndTestNames(Program& p) {
     p.step([&] { f.targetFile = join(f.directory, f.targetName); });
     const CommandLineFault fault = p.state.commandLineFault;
     if (textLength(f.sourceFile) < 2 || textLength(f.targetFile) < 2 || fault == CommandLineFault::ArgumentCount) {
-        p.console.printText(Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile +
-                            Text(" nicht gültig!"_cp));
+        const Text message = namesMessage(f, "!");
+        p.passOnStopMessage(message);
+        p.console.printText(message);
         p.endOfRun(exitStatus::usageError);
     }
     if (fault == CommandLineFault::NotInCodePage) {
-        p.console.printText(Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile +
-                            Text(" nicht gültig: ? steht für ein Zeichen außerhalb von Codepage 437!"_cp));
+        const Text message = namesMessage(f, ": ? steht für ein Zeichen außerhalb von Codepage 437!"_cp);
+        p.passOnStopMessage(message);
+        p.console.printText(message);
         p.endOfRun(exitStatus::usageError);
     }
     if (fault == CommandLineFault::ControlCharacter) {
-        p.console.printText(Text("Dateinamen "_cp) + f.sourceFile + Text(" und "_cp) + f.targetFile +
-                            Text(" nicht gültig: ? steht für ein Steuerzeichen!"_cp));
+        const Text message = namesMessage(f, ": ? steht für ein Steuerzeichen!"_cp);
+        p.passOnStopMessage(message);
+        p.console.printText(message);
         p.endOfRun(exitStatus::usageError);
     }
 }

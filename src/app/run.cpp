@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/main_sequence.h"
+#include "app/run_plan.h"
 #include "platform/command_text.h"
 #include "platform/process.h"
 #ifdef _WIN32
@@ -21,12 +22,31 @@ namespace veldris {
 
 namespace {
 
+void showOnStandardError(const Text& message) { process::writeLine(process::Stream::Error, "veldris: " + message); }
+
+// A command line that cannot be run is told before anything else happens,
+// so that a script learns of its fault without a dialogue in between.
+int refuseCommandLine(const RunPlan& plan) {
+    showOnStandardError(plan.usageError);
+    process::writeLine(process::Stream::Error, "Aufruf: veldris --help zeigt alle Optionen."_cp);
+    return exitStatus::usageError;
+}
+
 // --version and --help: the text goes to standard output and the terminal is
 // left alone. A failed write ends as an output that can no longer be written.
 int answerInfoRequest(InfoRequest request) {
     const std::string text = infoText(request);
     const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    return written && std::fflush(stdout) == 0 ? exitStatus::normal : exitStatus::hangup;
+    if (written && std::fflush(stdout) == 0) return exitStatus::normal;
+    showOnStandardError(Text("Schreibfehler: die Antwort auf "_cp) +
+                        (request == InfoRequest::Version ? "--version" : "--help") +
+                        Text(" ist nicht vollständig geschrieben!"_cp));
+    return exitStatus::hangup;
+}
+
+ConsoleUse consoleUseFor(const RunPlan& plan) {
+    if (plan.batch()) return ConsoleUse::Batch;
+    return plan.runMode == RunMode::HelpRequest ? ConsoleUse::ShowOnly : ConsoleUse::Dialogue;
 }
 
 // The message for a failure that escaped every step: an error number
@@ -47,10 +67,6 @@ Text escapedFailureMessage(const std::exception_ptr& failure) {
     }
 }
 
-void showOnStandardError(const Text& message) {
-    std::fprintf(stderr, "veldris: %s\n", cp437::toUtf8(message).c_str());
-}
-
 // Shows the message as any stop does and gives the exit status; a console
 // that fails even then leaves the message on the standard error.
 int stopAfterEscapedFailure(Program& program, const std::exception_ptr& failure) {
@@ -60,7 +76,7 @@ int stopAfterEscapedFailure(Program& program, const std::exception_ptr& failure)
     } catch (const ProgramStop& stop) {
         return stop.exitStatus;
     } catch (...) {
-        showOnStandardError(message);
+        if (!program.stopMessageSink) showOnStandardError(message);
     }
     return exitStatus::errorStop;
 }
@@ -73,15 +89,23 @@ int runProgram(int argc, char** argv) {
     try {
         const std::vector<CommandArgument> arguments = readCommandArguments(argc, argv);
         requireCommandLineFitsInAText(arguments);
-        if (const InfoRequest request = infoRequest(arguments); request != InfoRequest::None)
-            return answerInfoRequest(request);
         const RunPlan plan = parseRunPlan(arguments);
-        HostConsole host(0, 1, plan.runMode == RunMode::HelpRequest);
+        if (!plan.usageError.empty()) return refuseCommandLine(plan);
+        if (plan.info != InfoRequest::None) return answerInfoRequest(plan.info);
+        HostConsole host(0, 1, consoleUseFor(plan));
         FileTable files;
         Program program(host.console(), files);
         files.beforeWaiting([&program] { program.console.flush(); });
+        // A run whose screen nobody reads tells its stop where a script
+        // looks: a batch run shows no screen, and a transcript may go
+        // anywhere.
+        if (plan.batch() || !host.outputIsTerminal())
+            program.stopMessageSink = [](std::string_view message) { showOnStandardError(Text(message)); };
+        // The summary is the batch run's one line of output; a reader that
+        // went away loses it, the log is written all the same.
+        const LineSink summary = [](std::string_view line) { process::writeLine(process::Stream::Output, line); };
         try {
-            status = runMainSequence(program, plan);
+            status = runMainSequence(program, plan, summary);
             program.console.flush();
         } catch (const ProgramStop& stop) {
             status = stop.exitStatus;

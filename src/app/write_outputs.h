@@ -15,13 +15,16 @@ namespace veldris {
 // log header and every contact and gives each to the outputs in their
 // order; at the end of the data each output ends, then each is closed. An
 // output that surveys first is shown every contact in a pass before.
-void writeOutputs(Program& p, std::span<RecordOutput* const> outputs);
+// Gives the number of contacts.
+long long writeOutputs(Program& p, std::span<RecordOutput* const> outputs);
 
 // Stage 2 of the dialogue: the club log file, echoed on the screen.
 void writeClubLog(Program& p);
 
 // Stage 2 as the plan asks: the club log file, the EDI file (with the
-// values of the station file) or the PDF.
-void writePlannedOutputs(Program& p, const RunPlan& plan, const EdiHeaderValues& station);
+// values of the station file) or the PDF. Gives the summary line of the
+// file written: "04029603.LOG: 287 QSO, 9 Seiten, 50986 km" (the km as the
+// total line shows them; for the EDI file its exact sum, without pages).
+Text writePlannedOutputs(Program& p, const RunPlan& plan, const EdiHeaderValues& station);
 
 }  // namespace veldris

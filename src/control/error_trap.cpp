@@ -123,6 +123,8 @@ void Program::stopWithRefusal(Refusal why, std::string_view linkedTo) {
 }
 
 void Program::stopWithMessage(std::string_view message, std::string_view why) {
+    passOnStopMessage(message);
+    if (!why.empty()) passOnStopMessage(why);
     console.printText(Text(message));
     console.newLine();
     if (!why.empty()) {

@@ -8,6 +8,7 @@
 // program (throws ProgramStop). A read of several items is one step.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -45,6 +46,14 @@ public:
     ProgramState state;
     Console& console;
     FileTable& files;
+    // Who hears of a stop besides the screen: whoever started the program
+    // without watching it (a script reading standard error). Unset: nobody.
+    std::function<void(std::string_view)> stopMessageSink;
+
+    // A message that ends the run early, passed on to the sink.
+    void passOnStopMessage(std::string_view message) const {
+        if (stopMessageSink) stopMessageSink(message);
+    }
 
     template <class Action>
     void step(Action&& action) {

@@ -2,6 +2,8 @@
 // the way it ends after a stop.
 #pragma once
 
+#include <string_view>
+
 namespace veldris::process {
 
 // Makes sure the standard input, output and error are there before
@@ -16,5 +18,15 @@ bool openStandardStreams();
 // default action, so that the caller sees the signal (a shell stops its
 // script after Ctrl+C); otherwise returns.
 void endAsTheStopDemands();
+
+// The two streams that a caller outside the dialogue reads: a batch run's
+// summary on the output, every stop message on the error.
+enum class Stream { Output, Error };
+
+// Writes one line of text (CP437) and its line end to the stream, for a
+// shell or a script to read: as UTF-8 ending in a newline; on Windows a
+// console gets the characters themselves, whatever its code page. False
+// when it could not be written.
+bool writeLine(Stream stream, std::string_view line) noexcept;
 
 }  // namespace veldris::process

@@ -240,7 +240,7 @@ TEST(TerminalRun, VersionAndHelpAnswerOnStandardOutputAndLeaveTheTerminalAlone) 
     };
     const std::vector<Row> rows = {
         {"--version", "veldris " VELDRIS_VERSION, "GPL-3.0-or-later"},
-        {"--help", "Usage: veldris                  dialogue: directory, listing, source and target names",
+        {"--help", "Usage: veldris                        the dialogue: directory, listing, names",
          "man veldris"},
     };
     for (const Row& row : rows) {
@@ -256,7 +256,7 @@ TEST(TerminalRun, VersionAndHelpAnswerOnStandardOutputAndLeaveTheTerminalAlone) 
     }
     ProgramRun help({"--help"});
     ASSERT_EQ(help.pty->waitExit(), 0);
-    for (const std::string part : {"SOURCE TARGET", "-h | -? | -H", "printf '\\r3\\r35\\rn0' | veldris", "130"})
+    for (const std::string part : {"SOURCE TARGET", "-g N [-p N] [-f] [-m N]", "-h | -? | -H", "printf '\\r3\\r35\\rn0' | veldris", "130"})
         EXPECT_NE(help.pty->output().find(part), std::string::npos) << part;
 }
 

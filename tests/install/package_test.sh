@@ -77,10 +77,19 @@ done <<'ROWS'
 + bindnow dynamic BIND_NOW
 + relro segments GNU_RELRO
 + stack-protector symbols ^__stack_chk_fail@
-+ fortify symbols ^__[a-z]+_chk@
 - symbol-table sections \] \.symtab
 - comment-section sections \] \.comment
 ROWS
+
+# Fortify is a flag of the compiler: a program that makes no call it guards
+# shows no __*_chk symbol, so every compile of the package build must have
+# had it.
+commands=$scratch/build/compile_commands.json
+[ -f "$commands" ] || fail "the package build wrote no compile_commands.json"
+compiles=$(grep -c '"command"' "$commands")
+fortified=$(grep '"command"' "$commands" | grep -c -- '-D_FORTIFY_SOURCE=[23]')
+[ "$compiles" -gt 0 ] && [ "$compiles" = "$fortified" ] ||
+    fail "only $fortified of the $compiles compiles of the package build had _FORTIFY_SOURCE"
 
 # Compressed as Debian keeps them: gzip -9n, so no file name (flag byte 0)
 # and no time stamp (bytes 4 to 7 zero) in the header.

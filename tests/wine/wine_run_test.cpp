@@ -180,6 +180,94 @@ TEST(WinePiped, EarlyEndsAndRefusals) {
     }
 }
 
+struct SplitRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program under Wine in `dir` with an empty input, its output and
+// error apart.
+SplitRun runSplit(const std::string& exe, const fs::path& dir, const std::vector<std::string>& arguments) {
+    std::string command = "cd " + quoted(dir.string()) + " && " + quoted(VELDRIS_WINE_RUN) + " " + quoted(exe);
+    for (const std::string& a : arguments) {
+        command += ' ';
+        command += quoted(a);
+    }
+    command += " < /dev/null > out.txt 2> err.txt";
+    SplitRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = readFile(dir / "out.txt");
+    run.err = readFile(dir / "err.txt");
+    fs::remove(dir / "out.txt");
+    fs::remove(dir / "err.txt");
+    return run;
+}
+
+TEST(WineOptions, UsageErrorsStopAtOnceAndSlashQuestionMarkIsTheUsage) {
+    REQUIRE_WINDOWS_PROGRAM(exe);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } rows[] = {
+        {{"--verbose", "IN.DAT", "OUT.LOG"}, "unbekannte Option --verbose"},
+        {{"-g", "21", "IN.DAT", "OUT.LOG"}, "Wertungsgruppe 21 nicht im Bereich 1...20"},
+        {{"-p", "35", "IN.DAT", "OUT.LOG"}, "Option -p nur zusammen mit -g (Wertungsgruppe)"},
+        {{"-g3", "IN.DAT"}, "mit -g genau zwei Dateinamen angeben (Quelle und Ziel), nicht 1"},
+        {{"/?", "IN.DAT"}, "--help steht allein, ohne weitere Argumente"},
+        {{"-g3", "IN.DAT", "Ü€.LOG"},
+         "Dateiname Ü?.LOG nicht gültig: ? steht für ein Zeichen außerhalb von Codepage 437"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.said);
+        TempDir dir;
+        fs::copy_file(sourcePath("data/OB960204.DAT"), dir / "IN.DAT");
+        const SplitRun run = runSplit(exe, dir.path(), row.arguments);
+        EXPECT_EQ(run.status, 64);
+        EXPECT_EQ(run.err, "veldris: " + row.said + "\nAufruf: veldris --help zeigt alle Optionen.\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir / "tmp.$$$"));
+    }
+    TempDir dir;
+    const SplitRun help = runSplit(exe, dir.path(), {"/?"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("for %F in (*.DAT) do veldris -g 3"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("printf"), std::string::npos);
+}
+
+TEST(WineOptions, ABatchRunWritesTheDialoguesLogAndOneSummaryLine) {
+    REQUIRE_WINDOWS_PROGRAM(exe);
+    const struct {
+        const char* data;
+        std::vector<std::string> options;
+        const char* keys;
+    } rows[] = {
+        {"data/OB960204.DAT", {"-g", "3"}, "\r3\r35\rn0"},
+        {"data/OB960204.DAT", {"-fg4", "-p5", "--margin=9"}, "\r4\r5\rj9"},
+        {"tests/golden/three.DAT", {"--group=20", "-p", "60", "-f", "-m3"}, "\r20\r60\rj3"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keys);
+        TempDir dir;
+        fs::copy_file(sourcePath(row.data), dir / "IN.DAT");
+        std::vector<std::string> arguments = row.options;
+        arguments.insert(arguments.end(), {"IN.DAT", "OUT.LOG"});
+        const SplitRun run = runSplit(exe, dir.path(), arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readFile(dir / "OUT.LOG"), nativeLog(sourcePath(row.data), row.keys));
+        EXPECT_EQ(run.out.rfind("OUT.LOG: ", 0), 0u) << run.out;
+        EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+    }
+    // A stop message of a batch run goes to standard error.
+    TempDir dir;
+    const SplitRun missing = runSplit(exe, dir.path(), {"-g3", "NONE.DAT", "OUT.LOG"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "veldris: Dateie(n) NONE.DAT nicht gefunden und/oder OUT.LOG nicht generierbar!\n");
+    EXPECT_EQ(missing.out, "");
+}
+
 // A row without its trailing blanks.
 std::string trimmed(std::string row) {
     row.erase(row.find_last_not_of(' ') + 1);

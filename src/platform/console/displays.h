@@ -1,6 +1,6 @@
-// The two displays of a real run: a terminal painted from the model, and a
-// plain transcript when the output is not a terminal. Both write to a
-// TerminalOutput that the host provides.
+// The displays of a real run: a terminal painted from the model, a plain
+// transcript when the output is not a terminal, and none at all for a run
+// that asks nothing. They write to a TerminalOutput that the host provides.
 #pragma once
 
 #include <chrono>
@@ -111,6 +111,21 @@ private:
     std::string typed_;           // a line input's bytes, held until its line end
     bool lineHasText_ = false;    // the current line holds text (written or not)
     bool dropped_ = false;        // a write failed: nothing more is kept or sent
+};
+
+// Shows nothing: a run that asks nothing and whose screen nobody reads. It
+// only acts on noted signals, at every update, so that such a run still
+// stops at once.
+class QuietDisplay : public Display {
+public:
+    explicit QuietDisplay(std::function<void()> service) : service_(std::move(service)) {}
+    void update() override {
+        if (service_) service_();
+    }
+    void flush() override { update(); }
+
+private:
+    std::function<void()> service_;
 };
 
 // Two displays at once: the terminal painted, and a transcript kept.

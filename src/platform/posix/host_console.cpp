@@ -29,16 +29,23 @@ bool terminalCannotPaint() {
 
 }  // namespace
 
-HostConsole::HostConsole(int inputFd, int outputFd, bool showOnly) {
-    const bool inputIsTerminal = ::isatty(inputFd) == 1;
-    const bool outputIsTerminal = ::isatty(outputFd) == 1;
-    const bool leaveTerminalAlone = showOnly && !outputIsTerminal;
-    const bool dumb = terminalCannotPaint();
+HostConsole::HostConsole(int inputFd, int outputFd, ConsoleUse use) {
+    ConsoleStreams streams;
+    streams.inputIsTerminal = ::isatty(inputFd) == 1;
+    streams.outputIsTerminal = outputIsTerminal_ = ::isatty(outputFd) == 1;
+    streams.terminalCanPaint = !terminalCannotPaint();
+    DisplayChoice choice = chooseDisplays(use, streams);
     int paintFd = -1;
-    if (!dumb && outputIsTerminal) paintFd = outputFd;
-    if (!dumb && !outputIsTerminal && inputIsTerminal && !leaveTerminalAlone)
+    if (choice.paint == DisplayChoice::Paint::Output) paintFd = outputFd;
+    if (choice.paint == DisplayChoice::Paint::KeysTerminal) {
         paintFd = ttyFd_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    const bool keysFromTerminal = inputIsTerminal && !leaveTerminalAlone;
+        if (paintFd < 0) {
+            streams.keysTerminalOpens = false;
+            choice = chooseDisplays(use, streams);
+        }
+    }
+    using Keys = DisplayChoice::Keys;
+    const bool keysFromTerminal = choice.keys == Keys::Terminal;
 
     terminal_ = std::make_unique<Terminal>(keysFromTerminal ? inputFd : -1, paintFd);
     int rows = ScreenModel::defaultRows;
@@ -59,21 +66,21 @@ HostConsole::HostConsole(int inputFd, int outputFd, bool showOnly) {
             hostsignals::drainWake();
         };
         if (paintFd >= 0) painted_ = std::make_unique<TerminalDisplay>(*terminal_, *screen_, service, waitForSignal);
-        if (paintFd != outputFd) {
-            using Reader = TranscriptDisplay::Reader;
-            const Reader reader = outputIsTerminal ? Reader::Terminal : paintFd >= 0 ? Reader::Keeper : Reader::Program;
+        if (choice.transcript) {
             transcriptOutput_ = std::make_unique<Terminal>(-1, outputFd);
-            transcript_ = std::make_unique<TranscriptDisplay>(*transcriptOutput_, reader,
+            transcript_ = std::make_unique<TranscriptDisplay>(*transcriptOutput_, choice.reader,
                                                               painted_ ? std::function<void()>{} : service);
         }
+        if (choice.quiet) transcript_ = std::make_unique<QuietDisplay>(service);  // in the transcript's place
         if (painted_ && transcript_) pair_ = std::make_unique<DisplayPair>(*painted_, *transcript_);
         display_ = pair_ ? pair_.get() : painted_ ? painted_.get() : transcript_.get();
-        if (leaveTerminalAlone) {
+        if (choice.keys == Keys::Enter)
             keys_ = std::make_unique<ScriptedKeys>(ScriptedKeys{keys::enterKey});
-        } else {
+        else if (choice.keys == Keys::None)
+            keys_ = std::make_unique<ScriptedKeys>();
+        else
             keys_ = std::make_unique<FdKeys>(inputFd, keysFromTerminal ? KeyDecoder::Source::Terminal : KeyDecoder::Source::Pipe,
                                              hostsignals::wakeDescriptor(), service);
-        }
         console_ = std::make_unique<Console>(*screen_, *keys_, display_);
     } catch (const ProgramStop&) {
         releaseTerminal();

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/console/console.h"
+#include "platform/console/display_choice.h"
 
 namespace veldris {
 
@@ -24,13 +25,16 @@ class Terminal;
 
 class HostConsole {
 public:
-    // `showOnly`: the run shows a screen and waits for nothing but Enter
-    // (a help request). When its output is not a terminal, the screen is
-    // written as a transcript, the terminal is left alone, and the key it
-    // waits for is taken as given.
+    // `use` (display_choice.h): a help request shows its screen as a
+    // transcript when the output is not a terminal, leaves the terminal
+    // alone and takes the key it waits for as given; a batch run touches
+    // neither the terminal nor the input and shows nothing.
     // Throws ProgramStop{exitStatus::startFailure} when the terminal cannot
     // be set up; whatever was changed by then is put back first.
-    explicit HostConsole(int inputFd = 0, int outputFd = 1, bool showOnly = false);
+    explicit HostConsole(int inputFd = 0, int outputFd = 1, ConsoleUse use = ConsoleUse::Dialogue);
+
+    // The standard output is a terminal (and so is read by a person).
+    bool outputIsTerminal() const { return outputIsTerminal_; }
     ~HostConsole();
     HostConsole(const HostConsole&) = delete;
     HostConsole& operator=(const HostConsole&) = delete;
@@ -50,6 +54,7 @@ private:
     void releaseTerminal() noexcept;
 
     bool closed_ = false;
+    bool outputIsTerminal_ = false;
     int ttyFd_ = -1;  // /dev/tty, opened to paint on when the output is elsewhere
     std::unique_ptr<Terminal> terminal_;
     std::unique_ptr<Terminal> transcriptOutput_;

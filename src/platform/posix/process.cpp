@@ -6,6 +6,8 @@
 #include <cerrno>
 
 #include "platform/posix/host_signals.h"
+#include "platform/posix/write_all.h"
+#include "text/cp437.h"
 
 namespace veldris::process {
 
@@ -24,5 +26,14 @@ bool openStandardStreams() {
 }
 
 void endAsTheStopDemands() { hostsignals::dieOfNotedStop(); }
+
+bool writeLine(Stream stream, std::string_view line) noexcept {
+    try {
+        const std::string bytes = cp437::toUtf8(line) + "\n";
+        return writeAll(stream == Stream::Output ? 1 : 2, bytes) == 0;
+    } catch (...) {
+        return false;  // no memory for the line
+    }
+}
 
 }  // namespace veldris::process

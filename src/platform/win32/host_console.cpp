@@ -37,22 +37,28 @@ bool HandleOutput::write(std::string_view bytes) noexcept {
     return true;
 }
 
-HostConsole::HostConsole(int inputFd, int outputFd, bool showOnly)
+HostConsole::HostConsole(int inputFd, int outputFd, ConsoleUse use)
     : input_(reinterpret_cast<HANDLE>(_get_osfhandle(inputFd))),
       output_(reinterpret_cast<HANDLE>(_get_osfhandle(outputFd))) {
     DWORD mode = 0;
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    const bool inputIsConsole = GetConsoleMode(input_, &savedInputMode_) != 0;
-    const bool outputIsConsole = GetConsoleMode(output_, &mode) && GetConsoleScreenBufferInfo(output_, &info);
-    const bool leaveConsoleAlone = showOnly && !outputIsConsole;
-    HANDLE paint = outputIsConsole ? output_ : INVALID_HANDLE_VALUE;
-    if (!outputIsConsole && inputIsConsole && !leaveConsoleAlone) {
+    ConsoleStreams streams;
+    streams.inputIsTerminal = GetConsoleMode(input_, &savedInputMode_) != 0;
+    streams.outputIsTerminal = outputIsConsole_ = GetConsoleMode(output_, &mode) && GetConsoleScreenBufferInfo(output_, &info);
+    DisplayChoice choice = chooseDisplays(use, streams);
+    HANDLE paint = choice.paint == DisplayChoice::Paint::Output ? output_ : INVALID_HANDLE_VALUE;
+    if (choice.paint == DisplayChoice::Paint::KeysTerminal) {
         consoleOutput_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      nullptr, OPEN_EXISTING, 0, nullptr);
-        if (consoleOutput_ != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(consoleOutput_, &info))
+        if (consoleOutput_ != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(consoleOutput_, &info)) {
             paint = consoleOutput_;
+        } else {
+            streams.keysTerminalOpens = false;
+            choice = chooseDisplays(use, streams);
+        }
     }
-    const bool keysFromConsole = inputIsConsole && !leaveConsoleAlone;
+    using Keys = DisplayChoice::Keys;
+    const bool keysFromConsole = choice.keys == Keys::Terminal;
 
     int rows = ScreenModel::defaultRows;
     int columns = ScreenModel::defaultColumns;
@@ -71,17 +77,19 @@ HostConsole::HostConsole(int inputFd, int outputFd, bool showOnly)
         }
         const auto service = [this] { this->service(); };
         if (paint != INVALID_HANDLE_VALUE) painted_ = std::make_unique<CellDisplay>(paint, *screen_, service);
-        if (paint != output_) {
-            using Reader = TranscriptDisplay::Reader;
+        if (choice.transcript) {
             transcriptOutput_ = std::make_unique<HandleOutput>(output_);
-            transcript_ = std::make_unique<TranscriptDisplay>(*transcriptOutput_, painted_ ? Reader::Keeper : Reader::Program,
+            transcript_ = std::make_unique<TranscriptDisplay>(*transcriptOutput_, choice.reader,
                                                               painted_ ? std::function<void()>{} : service);
         }
+        if (choice.quiet) transcript_ = std::make_unique<QuietDisplay>(service);  // in the transcript's place
         if (painted_ && transcript_) pair_ = std::make_unique<DisplayPair>(*painted_, *transcript_);
         display_ = pair_ ? pair_.get() : painted_ ? painted_.get() : transcript_.get();
         const auto wake = static_cast<HANDLE>(hostctrl::wakeEvent());
-        if (leaveConsoleAlone)
+        if (choice.keys == Keys::Enter)
             keys_ = std::make_unique<ScriptedKeys>(ScriptedKeys{keys::enterKey});
+        else if (choice.keys == Keys::None)
+            keys_ = std::make_unique<ScriptedKeys>();
         else if (keysFromConsole)
             keys_ = std::make_unique<ConsoleKeys>(input_, wake, service, [this] { resized_ = true; });
         else

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/console/console.h"
+#include "platform/console/display_choice.h"
 #include "platform/console/terminal_output.h"
 
 namespace veldris {
@@ -37,13 +38,16 @@ private:
 class HostConsole {
 public:
     // `inputFd` and `outputFd` are C runtime descriptors (0 and 1: the
-    // standard input and output). `showOnly`: the run shows a screen and
-    // waits for nothing but Enter (a help request). When its output is not
-    // a console, the screen is written as a transcript, the console is left
-    // alone, and the key it waits for is taken as given.
+    // standard input and output). `use` (display_choice.h): a help request
+    // shows its screen as a transcript when the output is not a console,
+    // leaves the console alone and takes the key it waits for as given; a
+    // batch run touches neither the console nor the input and shows nothing.
     // Throws ProgramStop{exitStatus::startFailure} when the console cannot
     // be set up; whatever was changed by then is put back first.
-    explicit HostConsole(int inputFd = 0, int outputFd = 1, bool showOnly = false);
+    explicit HostConsole(int inputFd = 0, int outputFd = 1, ConsoleUse use = ConsoleUse::Dialogue);
+
+    // The standard output is a console (and so is read by a person).
+    bool outputIsTerminal() const { return outputIsConsole_; }
     ~HostConsole();
     HostConsole(const HostConsole&) = delete;
     HostConsole& operator=(const HostConsole&) = delete;
@@ -63,6 +67,7 @@ private:
     void releaseConsole() noexcept;
 
     bool closed_ = false;
+    bool outputIsConsole_ = false;
     HANDLE input_;
     HANDLE output_;
     HANDLE consoleOutput_ = INVALID_HANDLE_VALUE;  // CONOUT$, to paint on when the output is elsewhere
