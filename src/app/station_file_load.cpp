@@ -10,6 +10,7 @@ namespace veldris {
 namespace {
 
 [[noreturn]] void endWithUsageError(Program& p, const Text& message) {
+    p.passOnStopMessage(message);
     p.console.printText(message);
     p.endOfRun(exitStatus::usageError);
 }

@@ -140,8 +140,10 @@ public:
     // 53 reports the missing file and stops, any other number is passed over.
     void trap(int errorNumber);
 
-    // A notice for the operator on a line of its own; the run goes on.
+    // A notice for the operator on a line of its own, passed on as a stop
+    // message is, since a script must see it too; the run goes on.
     void notice(std::string_view text) {
+        passOnStopMessage(text);
         console.printText(text);
         console.newLine();
     }

@@ -19,8 +19,11 @@ struct RunHarness : ProgramRun {
     int run(std::initializer_list<std::string_view> arguments) {
         std::vector<CommandArgument> converted;
         for (std::string_view a : arguments) converted.push_back({Text(a), true});
+        return runWith(converted);
+    }
+    int runWith(const std::vector<CommandArgument>& arguments) {
         int status = exitStatus::normal;
-        ProgramRun::run([&] { status = runMainSequence(p, parseRunPlan(converted)); });
+        ProgramRun::run([&] { status = runMainSequence(p, parseRunPlan(arguments)); });
         return stopStatus == -1 ? status : stopStatus;
     }
 
