@@ -264,8 +264,29 @@ TEST(WineOptions, ABatchRunWritesTheDialoguesLogAndOneSummaryLine) {
     TempDir dir;
     const SplitRun missing = runSplit(exe, dir.path(), {"-g3", "NONE.DAT", "OUT.LOG"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "veldris: Dateie(n) NONE.DAT nicht gefunden und/oder OUT.LOG nicht generierbar!\n");
+    EXPECT_EQ(missing.err,
+              "veldris: Dateie(n) NONE.DAT nicht gefunden und/oder OUT.LOG nicht generierbar!\n"
+              "veldris: Quelldatei NONE.DAT: nicht gefunden\n");
     EXPECT_EQ(missing.out, "");
+}
+
+// The EDI file and the PDF: the same bytes as the native program writes.
+TEST(WineOptions, TheEdiFileAndThePdfAreTheNativeProgramsBytes) {
+    REQUIRE_WINDOWS_PROGRAM(exe);
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-g3", "--edi"}, std::vector<std::string>{"-g20", "-m9", "--pdf"}}) {
+        TempDir dir;
+        fs::copy_file(sourcePath("data/OB960204.DAT"), dir / "IN.DAT");
+        std::vector<std::string> arguments = options;
+        arguments.insert(arguments.end(), {"IN.DAT", "OUT.X"});
+        const SplitRun run = runSplit(exe, dir.path(), arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string native = "cd " + quoted(dir.path().string()) + " && " + quoted(VELDRIS_BINARY);
+        for (const std::string& o : options) native += " " + o;
+        native += " IN.DAT NATIVE.X < /dev/null > /dev/null 2>&1";
+        ASSERT_EQ(std::system(native.c_str()), 0);
+        EXPECT_EQ(readFile(dir / "OUT.X"), readFile(dir / "NATIVE.X")) << options.back();
+    }
 }
 
 // A row without its trailing blanks.
