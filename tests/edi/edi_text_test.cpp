@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "edi_support.h"
+#include "support/contact_record.h"
 #include "support/test_support.h"
 
 namespace veldris {
@@ -19,18 +20,8 @@ using testing::ParsedEdi;
 
 QsoRecord contact(Text date, Text time, Text call, float rs, float ns, float rr, float nr, Text item8, Text locator,
                   float km) {
-    QsoRecord q;
-    q.date = std::move(date);
-    q.time = std::move(time);
-    q.call = std::move(call);
-    q.reportSent = rs;
-    q.serialSent = ns;
-    q.reportReceived = rr;
-    q.serialReceived = nr;
-    q.text8 = std::move(item8);
-    q.locator = std::move(locator);
-    q.km = km;
-    return q;
+    return testing::contactRecord(std::move(date), std::move(time), std::move(call), rs, ns, rr, nr,
+                                  std::move(locator), km, std::move(item8));
 }
 
 DataFile smallContest() {

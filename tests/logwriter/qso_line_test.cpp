@@ -2,22 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/contact_record.h"
+
 namespace veldris {
 namespace {
 
-QsoRecord contact(Text date, Text time, Text call, float rs, float ns, float rr, float nr, Text locator, float km) {
-    QsoRecord q;
-    q.date = std::move(date);
-    q.time = std::move(time);
-    q.call = std::move(call);
-    q.reportSent = rs;
-    q.serialSent = ns;
-    q.reportReceived = rr;
-    q.serialReceived = nr;
-    q.locator = std::move(locator);
-    q.km = km;
-    return q;
-}
+using testing::contactRecord;
 
 Text lineOf(const QsoRecord& qso) {
     Text line = "what the buffer held before";
@@ -42,7 +32,7 @@ TEST(QsoLine, PiecesOfTheDateAndTime) {
     };
     for (const Row& r : rows) {
         const Text front = Text(r.date) + "   " + r.time + "   ";
-        EXPECT_EQ(lineOf(contact(r.in, r.in, "", 0, 0, 0, 0, "", 0)).substr(0, front.size()), front)
+        EXPECT_EQ(lineOf(contactRecord(r.in, r.in, "", 0, 0, 0, 0, "", 0)).substr(0, front.size()), front)
             << "date and time '" << r.in << "'";
     }
 }
@@ -60,7 +50,7 @@ TEST(QsoLine, ExchangeFillsTheSerialToThreeDigits) {
         {599, 12345, "5991234"},  // "59912345", cut to the field
     };
     for (const Row& r : rows) {
-        const Text line = lineOf(contact("19950902", "1400", "QQ3X", r.report, r.serial, r.report, r.serial, "JO40XP", 0));
+        const Text line = lineOf(contactRecord("19950902", "1400", "QQ3X", r.report, r.serial, r.report, r.serial, "JO40XP", 0));
         EXPECT_EQ(line.substr(36, 7), r.field) << "sent " << r.report << " with " << r.serial;
         EXPECT_EQ(line.substr(46, 7), r.field) << "received " << r.report << " with " << r.serial;
     }
@@ -72,37 +62,37 @@ TEST(QsoLine, WholeLinesInTheirColumns) {
         const char* expected;
     };
     const Row rows[] = {
-        {contact("19950902", "1400", "QQ2KLM", 52, 1, 55, 1, "JO40XP", 325),
+        {contactRecord("19950902", "1400", "QQ2KLM", 52, 1, 55, 1, "JO40XP", 325),
          "02.09.1995   14:00   QQ2KLM         52001     55001     JO40XP      325"},
-        {contact("19950902", "1401", "QQ8PWS", 53, 2, 59, 2, "JO54VC", 723),
+        {contactRecord("19950902", "1401", "QQ8PWS", 53, 2, 59, 2, "JO54VC", 723),
          "02.09.1995   14:01   QQ8PWS         53002     59002     JO54VC      723"},
         // 15 characters fill the field, the exchange follows directly; longer is cut.
-        {contact("19950902", "1402", "QQ1ABCDEFGH/P/M", 599, 3, 599, 4, "JO40XP", 1),
+        {contactRecord("19950902", "1402", "QQ1ABCDEFGH/P/M", 599, 3, 599, 4, "JO40XP", 1),
          "02.09.1995   14:02   QQ1ABCDEFGH/P/M599003    599004    JO40XP        1"},
-        {contact("19950902", "1402", "QQ1ABCDEFGH/P/MM", 599, 3, 599, 4, "JO40XP", 1),
+        {contactRecord("19950902", "1402", "QQ1ABCDEFGH/P/MM", 599, 3, 599, 4, "JO40XP", 1),
          "02.09.1995   14:02   QQ1ABCDEFGH/P/M599003    599004    JO40XP        1"},
         // An exchange longer than its field loses its end.
-        {contact("19950902", "1403", "QQ3X", 599, 12345, 59, 1234, "JO40XP", 0),
+        {contactRecord("19950902", "1403", "QQ3X", 599, 12345, 59, 1234, "JO40XP", 0),
          "02.09.1995   14:03   QQ3X           5991234   591234    JO40XP        0"},
-        {contact("19950902", "1404", "QQ3X", 59, 0, 59, -3, "JO40", 99999),
+        {contactRecord("19950902", "1404", "QQ3X", 59, 0, 59, -3, "JO40", 99999),
          "02.09.1995   14:04   QQ3X           59000     590-3     JO40    99999"},
-        {contact("19950902", "1405", "QQ3X", 59, 1, 59, 1, "JO40XP", 100000),
+        {contactRecord("19950902", "1405", "QQ3X", 59, 1, 59, 1, "JO40XP", 100000),
          "02.09.1995   14:05   QQ3X           59001     59001     JO40XP    %100000"},
-        {contact("19950902", "1406", "QQ3X", 59, 1, 59, 1, "JO40XP", 324.5),
+        {contactRecord("19950902", "1406", "QQ3X", 59, 1, 59, 1, "JO40XP", 324.5),
          "02.09.1995   14:06   QQ3X           59001     59001     JO40XP      325"},
-        {contact("19950902", "1406", "QQ3X", 59, 1, 59, 1, "JO40XP", -0.3f),
+        {contactRecord("19950902", "1406", "QQ3X", 59, 1, 59, 1, "JO40XP", -0.3f),
          "02.09.1995   14:06   QQ3X           59001     59001     JO40XP       -0"},
-        {contact("", "", "", 0, 0, 0, 0, "", 0), "..   :                  0000      0000              0"},
+        {contactRecord("", "", "", 0, 0, 0, 0, "", 0), "..   :                  0000      0000              0"},
     };
     for (const Row& r : rows) EXPECT_EQ(lineOf(r.qso), r.expected) << "call '" << r.qso.call << "'";
 }
 
 TEST(QsoLine, UsualLineEndsInColumn71AndShorterPiecesMoveTheRest) {
-    const Text usual = lineOf(contact("19960203", "1417", "QQ9YHI", 59, 1, 57, 12, "JO40VH", 80));
+    const Text usual = lineOf(contactRecord("19960203", "1417", "QQ9YHI", 59, 1, 57, 12, "JO40VH", 80));
     EXPECT_EQ(usual.size(), 71u);
     EXPECT_EQ(usual.substr(66, 5), "   80");
     // A 4-character locator ends in column 60 and the km field takes 65 to 69.
-    const Text shortLoc = lineOf(contact("19960203", "1417", "QQ9YHI", 59, 1, 57, 12, "JO40", 80));
+    const Text shortLoc = lineOf(contactRecord("19960203", "1417", "QQ9YHI", 59, 1, 57, 12, "JO40", 80));
     EXPECT_EQ(shortLoc.substr(56, 4), "JO40");
     EXPECT_EQ(shortLoc.size(), 69u);
 }
