@@ -62,9 +62,9 @@ bool isType(int fd, mode_t type) {
 bool rewriteDone = false;
 
 void rewriteAfterRead(int fd) {
-    const char* spec = std::getenv("VELDRIS_SHIM_REWRITE");
-    if (!spec || rewriteDone) return;
-    const std::string s = spec;
+    const char* setting = std::getenv("VELDRIS_SHIM_REWRITE");
+    if (!setting || rewriteDone) return;
+    const std::string s = setting;
     const std::size_t colon = s.find(':');
     const std::size_t second = s.find(':', colon + 1);
     const std::string data = s.substr(0, colon);
@@ -83,9 +83,9 @@ void rewriteAfterRead(int fd) {
 }
 
 bool openFails(const char* path, int flags) {
-    const char* spec = std::getenv("VELDRIS_SHIM_OPEN_ERRNO");
-    if (!spec || (flags & O_ACCMODE) == O_RDONLY) return false;
-    const std::string s = spec;
+    const char* setting = std::getenv("VELDRIS_SHIM_OPEN_ERRNO");
+    if (!setting || (flags & O_ACCMODE) == O_RDONLY) return false;
+    const std::string s = setting;
     const std::size_t colon = s.find(':');
     const std::string leaf = s.substr(0, colon);
     const std::string p = path;
