@@ -1,7 +1,7 @@
 // The text of the club log: the page header, one fixed-column line per
 // contact (date, UTC time, call sign, sent and received exchange, locator
 // and kilometres), the page separator, the total and the margin. Pure
-// functions; page_writer.cpp decides where each goes.
+// functions; club_log.cpp decides where each goes.
 #pragma once
 
 #include <array>
