@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "records/band.h"
+
 namespace veldris {
 
 namespace {
@@ -22,16 +24,6 @@ std::optional<std::string_view> modeCodeOf(std::string_view item8) {
     if (item8.empty()) return std::string_view();
     for (const ModeWord& m : modeWords)
         if (item8 == m.word) return std::string_view(&m.code, 1);
-    return std::nullopt;
-}
-
-constexpr std::array<std::string_view, 10> bands = {
-    "144 MHz", "432 MHz", "1,3 GHz", "2,3 GHz", "3,4 GHz", "5,7 GHz", "10 GHz", "24 GHz", "47 GHz", "76 GHz",
-};
-
-std::optional<int> groupNumber(float scoringGroup) {
-    for (int group = 1; group <= 20; ++group)
-        if (scoringGroup == static_cast<float>(group)) return group;
     return std::nullopt;
 }
 
@@ -180,15 +172,12 @@ void addEdiContact(EdiSummary& s, const QsoRecord& q, int line, EdiNotices& noti
     if (!modeCodeOf(q.text8)) s.modeWords = false;
 }
 
-std::string_view ediBand(float scoringGroup) {
-    const std::optional<int> group = groupNumber(scoringGroup);
-    return group ? bands[static_cast<std::size_t>((*group - 1) / 2)] : std::string_view();
-}
+std::string_view ediBand(float scoringGroup) { return bandNameFor(scoringGroup); }
 
 std::string_view ediSection(float scoringGroup) {
-    const std::optional<int> group = groupNumber(scoringGroup);
+    const std::optional<int> group = scoringGroupNumber(scoringGroup);
     if (!group) return {};
-    return *group % 2 == 1 ? "SINGLE" : "MULTI";
+    return isMultiOperatorGroup(*group) ? "MULTI" : "SINGLE";
 }
 
 std::vector<Text> ediHeaderLines(const EdiSummary& s, const LogHeader& header, float scoringGroup,

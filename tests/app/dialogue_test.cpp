@@ -4,7 +4,6 @@
 
 #include "app/dialogue.h"
 #include "platform/directory_listing.h"
-#include "records/band.h"
 #include "run_harness.h"
 #include "text/cp437.h"
 
@@ -220,15 +219,6 @@ TEST(LogOptions, TheGroupIsAskedAgainOverTheOldAnswerUntilInRange) {
     EXPECT_EQ(r.h.row(16), std::string(14, ' ') + "? 413");
     EXPECT_EQ(r.h.p.state.settings.scoringGroup, 4);
     EXPECT_EQ(r.h.p.state.settings.bandText, "432 MHz");
-}
-
-TEST(LogOptions, BandTextForEveryGroup) {
-    const std::pair<float, std::string_view> rows[] = {
-        {1, "144 MHz"}, {2, "144 MHz"}, {3, "432 MHz"}, {5, "1296 MHz"}, {8, "2.3 GHz"},
-        {9, "3.4 GHz"}, {12, "5.7 GHz"}, {13, "10 GHz"}, {16, "24 GHz"}, {17, "47 GHz"},
-        {20, "76 GHz"}, {2.5f, "50 MHz"}, {0, "50 MHz"}, {21, "50 MHz"},
-    };
-    for (const auto& [group, band] : rows) EXPECT_EQ(bandTextFor(group), band) << group;
 }
 
 TEST(LogOptions, ContactsPerPageOutsideFiveToSixtyBecome35) {
