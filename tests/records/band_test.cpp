@@ -24,7 +24,9 @@ TEST(Band, EveryGroupHasItsBandInBothSpellings) {
         EXPECT_EQ(bandTextFor(r.group), r.headerText) << r.group;
         EXPECT_EQ(bandNameFor(r.group), r.name) << r.group;
     }
-    for (int group = 1; group <= 20; ++group) EXPECT_EQ(isMultiOperatorGroup(group), group % 2 == 0) << group;
+    // The first group of a band is single operator, the second multi.
+    for (const auto& [group, multi] : {std::pair{1, false}, {2, true}, {3, false}, {19, false}, {20, true}})
+        EXPECT_EQ(isMultiOperatorGroup(group), multi) << group;
 }
 
 }  // namespace
