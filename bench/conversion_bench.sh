@@ -159,13 +159,17 @@ if [ -n "$big" ]; then
         echo "| $(thousands "$big") | $kind | | | | | | $m kB | |"
     done
 fi
+echo
 case " $sizes_timed " in
-    *" 20000 "*" 200000 "*)
-        echo
-        for kind in $kinds; do
-            eval "a=\$time_${kind}_200000 b=\$time_${kind}_20000"
-            echo "$kind, 200 000 against 20 000 contacts: x $(ratio "$a" "$b")"
-        done
+    *" 20000 "*)
+        case " $sizes_timed " in
+            *" 200000 "*)
+                for kind in $kinds; do
+                    eval "a=\$time_${kind}_200000 b=\$time_${kind}_20000"
+                    echo "$kind, 200 000 against 20 000 contacts: x $(ratio "$a" "$b")"
+                done
+                ;;
+        esac
         ;;
 esac
 if [ -n "${pty_200000:-}" ]; then
