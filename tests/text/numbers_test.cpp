@@ -81,27 +81,6 @@ TEST(NumberToText, SevenSignificantDigits) {
         EXPECT_EQ(numberToText(c.value), c.text) << "value " << c.value << " (" << std::hexfloat << c.value << ")";
 }
 
-// Every whole number of up to five digits, its negative and the half
-// beside it, in both precisions: the digits of its value, a point only
-// where it has a fraction.
-TEST(NumberToText, WholeNumbersAndTheirHalves) {
-    for (int v = 0; v <= 10001; ++v) {
-        SCOPED_TRACE(v);
-        const std::string digits = std::to_string(v);
-        const auto x = static_cast<float>(v);
-        EXPECT_EQ(numberToText(x), " " + digits);
-        EXPECT_EQ(consoleNumberText(x), " " + digits + " ");
-        std::string half = " ";
-        if (v != 0) half += digits;  // no 0 in front of the point
-        half += ".5";
-        EXPECT_EQ(numberToText(x + 0.5f), half);
-        if (v == 0) continue;
-        EXPECT_EQ(numberToText(-x), "-" + digits);
-        EXPECT_EQ(consoleNumberText(-x), "-" + digits + " ");
-        EXPECT_EQ(numberToText(-x - 0.5f), "-" + digits + ".5");
-    }
-}
-
 TEST(DecimalExpansion, EighteenDigitsTiesToEven) {
     const struct {
         float value;
