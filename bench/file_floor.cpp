@@ -1,11 +1,13 @@
 // The file work of one conversion and nothing else: what a run costs that
 // turns no byte, the floor beneath the program's own figure.
 //
-//     file_floor <data file> <tmp bytes> <log name> <log bytes> <transcript bytes>
+//     file_floor <data file> <tmp bytes> <log name> <log bytes> <transcript bytes> [read-backs]
 //
 // Run in the directory of the data file, as the program is. In 64 KiB
 // blocks: reads the data file; creates tmp.$$$ afresh (the old one removed
-// first) with <tmp bytes>, reads it back through the same descriptor; writes
+// first) with <tmp bytes>, reads it back through the same descriptor
+// <read-backs> times (default 1; an output that surveys the contacts before
+// it writes reads it twice); writes
 // <log bytes> into a new file beside <log name>, through to the disk, and
 // renames it over <log name> (the directory written through too); writes
 // <transcript bytes> to standard output. The bytes written are lines of
@@ -48,14 +50,17 @@ void writeBytes(int fd, const std::vector<char>& filler, long long count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: file_floor <data file> <tmp bytes> <log name> <log bytes> <transcript bytes>\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr,
+                     "usage: file_floor <data file> <tmp bytes> <log name> <log bytes> <transcript bytes> "
+                     "[read-backs]\n");
         return 2;
     }
     const long long tmpBytes = std::atoll(argv[2]);
     const std::string logName = argv[3];
     const long long logBytes = std::atoll(argv[4]);
     const long long transcriptBytes = std::atoll(argv[5]);
+    const int readBacks = argc > 6 ? std::atoi(argv[6]) : 1;
 
     std::vector<char> buffer(block);
     std::vector<char> filler(block, 'x');
@@ -70,8 +75,10 @@ int main(int argc, char** argv) {
     const int tmp = ::open("tmp.$$$", O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (tmp < 0) fail("tmp.$$$");
     writeBytes(tmp, filler, tmpBytes);
-    if (::lseek(tmp, 0, SEEK_SET) != 0) fail("lseek");
-    readAll(tmp, buffer);
+    for (int i = 0; i < readBacks; ++i) {
+        if (::lseek(tmp, 0, SEEK_SET) != 0) fail("lseek");
+        readAll(tmp, buffer);
+    }
     ::close(tmp);
 
     std::string newLog = ".floor-XXXXXX";

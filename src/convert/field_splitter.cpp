@@ -230,7 +230,7 @@ std::size_t fieldsIn(std::string_view text) {
     std::size_t semicolons = 0;
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8)
-        semicolons += static_cast<std::size_t>(std::popcount(wordbytes::equalMask(wordbytes::load(text.data() + i), ';')));
+        semicolons += static_cast<std::size_t>(wordbytes::countMarked(wordbytes::equalMask(wordbytes::load(text.data() + i), ';')));
     for (; i < text.size(); ++i) semicolons += text[i] == ';';
     return semicolons + 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "text/error.h"
 #include "text/numbers.h"
@@ -240,6 +241,67 @@ float readNumberItem(InputFile& file) {
         break;
     }
     return textToNumber({digits, length});
+}
+
+namespace {
+
+// The end of a plain item of a usual line from `i` on: the place of the
+// comma or CR behind it, or npos at a byte that the line may not hold
+// there (a blank, double quote, TAB, LF or 0x1A) or at `limit`.
+std::size_t usualItemEnd(const char* p, std::size_t i, std::size_t limit) {
+    while (i < limit) {
+        if (i + 8 <= limit) {
+            const std::uint64_t candidates = wordbytes::belowMask(wordbytes::load(p + i), aboveAllStops);
+            if (candidates == 0) {
+                i += 8;
+                continue;
+            }
+            i += wordbytes::firstMarked(candidates);
+        }
+        const char c = p[i];
+        if (c == ',' || c == '\r') return i;
+        if (c == ' ' || c == quote || c == tab || c == lineFeed || c == ctrlZ) return std::string_view::npos;
+        ++i;  // a low byte that is text, such as "+"
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+bool readUsualLine(InputFile& file, std::span<std::string_view> items) {
+    const std::string_view chunk = file.buffered();
+    const char* const p = chunk.data();
+    // A line end found below this makes every item shorter than a number item.
+    const std::size_t limit = std::min(chunk.size(), maxNumberItem);
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        while (i < limit && p[i] == ' ') ++i;  // every read passes over them
+        if (i < limit && p[i] == quote) {
+            // Quoted, as stage 1 writes a field with a blank or a comma:
+            // a comma or the line end must follow the closing quote at once.
+            const char* const close = static_cast<const char*>(std::memchr(p + i + 1, quote, limit - i - 1));
+            if (close == nullptr) return false;
+            items[k] = {p + i + 1, static_cast<std::size_t>(close - (p + i + 1))};
+            i = static_cast<std::size_t>(close - p) + 1;
+        } else {
+            const std::size_t end = usualItemEnd(p, i, limit);
+            if (end == std::string_view::npos) return false;
+            items[k] = {p + i, end - i};
+            i = end;
+        }
+        if (i >= limit) return false;
+        const bool last = k + 1 == items.size();
+        if (p[i] == ',' && !last) {
+            ++i;
+            continue;
+        }
+        if (p[i] == '\r' && last && i + 1 < chunk.size() && p[i + 1] == '\n') {
+            file.consume(i + 2);
+            return true;
+        }
+        return false;
+    }
+    return false;
 }
 
 LineRead readLineText(InputFile& file, Text& text) {

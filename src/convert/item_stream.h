@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
+#include <string_view>
 
 #include "platform/files.h"
 #include "text/cp437.h"
@@ -29,6 +31,17 @@ Text readTextItem(InputFile& file);
 // the field splitter writes a field that holds a comma. Its value is
 // textToNumber of its text.
 float readNumberItem(InputFile& file);
+
+// The usual record line, read in one pass: exactly `items.size()` items up
+// to a CR LF, in the buffer whole, shorter than a number item; each item
+// plain (blanks in front of it only, no double quote, TAB, LF, CR or 0x1A)
+// or quoted, with its comma or the line end right behind the closing
+// quote. Then each item is what
+// readTextItem gives (readNumberItem: textToNumber of it), as a view into
+// the buffer valid until the next read, the line is consumed and the
+// answer is true. Any other line: false, nothing consumed, and its items
+// are read one by one.
+bool readUsualLine(InputFile& file, std::span<std::string_view> items);
 
 // One line text of a contest data file, where only ";" separates fields and
 // a comma is text: blanks before it skipped; plain up to a line end (CR LF,

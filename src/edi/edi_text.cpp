@@ -1,5 +1,6 @@
 #include "edi/edi_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -54,6 +55,9 @@ Text noticeOutsideAscii(std::string_view where) {
            Text(" enthält Zeichen außerhalb von ASCII, in der EDI-Datei als ?"_cp);
 }
 
+// "Zeile N, FIELD": where a notice about a contact's field points.
+Text contactField(int line, std::string_view field) { return "Zeile " + std::to_string(line) + ", " + Text(field); }
+
 // The text in 7-bit ASCII, with a notice naming `where` when a "?" was put in.
 Text asciiNoted(std::string_view text, std::string_view where, EdiNotices& notices) {
     Text ascii;
@@ -61,10 +65,33 @@ Text asciiNoted(std::string_view text, std::string_view where, EdiNotices& notic
     return ascii;
 }
 
-Text asciiOf(std::string_view text) {
-    Text ascii;
-    toEdiAscii(text, ascii);
-    return ascii;
+// The text in 7-bit ASCII appended to `out`; whether a "?" was put in.
+bool appendEdiAscii(Text& out, std::string_view text) {
+    // The usual text is ASCII already.
+    if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        out += text;
+        return false;
+    }
+    bool replaced = false;
+    for (const char c : text) {
+        switch (static_cast<unsigned char>(c)) {
+            case 0x84: out += "ae"; break;
+            case 0x94: out += "oe"; break;
+            case 0x81: out += "ue"; break;
+            case 0x8E: out += "Ae"; break;
+            case 0x99: out += "Oe"; break;
+            case 0x9A: out += "Ue"; break;
+            case 0xE1: out += "ss"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x80) {
+                    out += c;
+                } else {
+                    out += '?';
+                    replaced = true;
+                }
+        }
+    }
+    return replaced;
 }
 
 // A report or serial: 0 is the value of an empty field, written empty.
@@ -86,11 +113,23 @@ std::optional<long long> pointsOf(float km) {
     return static_cast<long long>(rounded);
 }
 
+// The digits of a whole number of at least 0, filled to `minDigits` with
+// leading zeros.
+void appendDigits(Text& out, long long value, std::size_t minDigits) {
+    char buffer[20];
+    char* first = buffer + sizeof buffer;
+    do {
+        *--first = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    const auto count = static_cast<std::size_t>(buffer + sizeof buffer - first);
+    if (count < minDigits) out.append(minDigits - count, '0');
+    out.append(first, count);
+}
+
 void appendWhole(Text& out, float x, std::size_t minDigits) {
     if (x == 0) return;
-    const std::string digits = std::to_string(static_cast<long long>(x));
-    if (digits.size() < minDigits) out.append(minDigits - digits.size(), '0');
-    out += digits;
+    appendDigits(out, static_cast<long long>(x), minDigits);
 }
 
 Text fieldLine(std::string_view key, std::string_view value) {
@@ -121,27 +160,7 @@ std::optional<std::size_t> ediHeaderKeyIndex(std::string_view key) {
 
 bool toEdiAscii(std::string_view text, Text& ascii) {
     ascii.clear();
-    ascii.reserve(text.size());
-    bool replaced = false;
-    for (const char c : text) {
-        switch (static_cast<unsigned char>(c)) {
-            case 0x84: ascii += "ae"; break;
-            case 0x94: ascii += "oe"; break;
-            case 0x81: ascii += "ue"; break;
-            case 0x8E: ascii += "Ae"; break;
-            case 0x99: ascii += "Oe"; break;
-            case 0x9A: ascii += "Ue"; break;
-            case 0xE1: ascii += "ss"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x80) {
-                    ascii += c;
-                } else {
-                    ascii += '?';
-                    replaced = true;
-                }
-        }
-    }
-    return replaced;
+    return appendEdiAscii(ascii, text);
 }
 
 void addEdiContact(EdiSummary& s, const QsoRecord& q, int line, EdiNotices& notices) {
@@ -156,9 +175,11 @@ void addEdiContact(EdiSummary& s, const QsoRecord& q, int line, EdiNotices& noti
     const std::optional<long long> points = pointsOf(q.km);
     if (!points) throw EdiStop{line, Text("die km sind kleiner als 0 oder haben mehr als 6 Ziffern"_cp)};
 
-    const Text where = "Zeile " + std::to_string(line) + ", ";
-    Text call = asciiNoted(q.call, where + Text("Rufzeichen"_cp), notices);
-    Text locator = asciiNoted(q.locator, where + Text("Locator"_cp), notices);
+    // The notices' texts are made only for the rare call or locator that needs one.
+    Text call;
+    Text locator;
+    if (toEdiAscii(q.call, call)) notices.push_back(noticeOutsideAscii(contactField(line, "Rufzeichen"_cp)));
+    if (toEdiAscii(q.locator, locator)) notices.push_back(noticeOutsideAscii(contactField(line, "Locator"_cp)));
 
     ++s.contacts;
     s.points += *points;
@@ -223,7 +244,7 @@ void ediQsoRecordLine(const QsoRecord& q, bool modeWords, Text& line) {
     line += ';';
     line += q.time;
     line += ';';
-    line += asciiOf(q.call);
+    appendEdiAscii(line, q.call);
     line += ';';
     if (modeWords) {
         if (const auto code = modeCodeOf(q.text8)) line += *code;
@@ -237,9 +258,9 @@ void ediQsoRecordLine(const QsoRecord& q, bool modeWords, Text& line) {
     line += ';';
     appendWhole(line, q.serialReceived, 3);
     line += ";;";  // no received exchange
-    line += asciiOf(q.locator);
+    appendEdiAscii(line, q.locator);
     line += ';';
-    line += std::to_string(pointsOf(q.km).value_or(0));
+    appendDigits(line, pointsOf(q.km).value_or(0), 1);
     line += ";;;;";  // the flags are the evaluation's
 }
 

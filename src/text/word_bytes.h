@@ -52,6 +52,10 @@ inline std::size_t firstMarked(std::uint64_t mask) {
         return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
 }
 
+// How many bytes a mask of high bits marks. Summed by one multiply: a
+// popcount call costs more where the target lacks the instruction.
+constexpr int countMarked(std::uint64_t mask) { return static_cast<int>(((mask >> 7) * ones) >> 56); }
+
 // The eight bytes of `w` stored at `p` (any alignment).
 inline void store(char* p, std::uint64_t w) { std::memcpy(p, &w, sizeof w); }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,64 @@ TEST(ItemStream, EveryStopByteAtEveryPlaceOfALongItem) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE("item of " + std::to_string(i / 14 + 1) + " bytes");
         runCase(cases[i]);
+    }
+}
+
+// The one-pass read of a usual line must give what the item reads give, or
+// leave the line to them untouched.
+TEST(ItemStream, AUsualLineReadInOnePassOrLeftToTheItemReads) {
+    const std::string longest(254 - 6, '7');
+    const struct {
+        const char* name;
+        std::string line;
+        bool usual;
+    } rows[] = {
+        {"texts", "19960203,1403,QQ9YHI/P,SSB\r\n", true},
+        {"numbers", "59,001,-5.5E+2,&H1F\r\n", true},
+        {"empty items", ",,,\r\n", true},
+        {"text bytes below the comma", "+1,&!#,(*),'%'\r\n", true},
+        {"the longest", "1,2,3," + longest + "\r\n", true},
+        {"one byte too long", "1,2,3," + longest + "7\r\n", false},
+        {"an item too few", "a,b,c\r\n", false},
+        {"an item too many", "a,b,c,d,e\r\n", false},
+        {"leading blanks", "a, b,  c,d\r\n", true},
+        {"blanks only", " ,  , ,d\r\n", true},
+        {"quoted", "\"b, c\r\n\t\x1A\", \"d\",\"\",\"12\"\r\n", true},
+        {"a blank inside", "a,b c,d,e\r\n", false},
+        {"a blank behind", "a,b ,c,d\r\n", false},
+        {"a quote inside", "a,b\"c\",d,e\r\n", false},
+        {"text behind the closing quote", "a,\"b\"c,d,e\r\n", false},
+        {"a blank behind the closing quote", "a,\"b\" ,d,e\r\n", false},
+        {"a quote not closed", "a,b,c,\"d\r\n", false},
+        {"a quoted line end", "a,b,c,\"d\"\r\n", true},
+        {"a TAB", "a,b\tc,d,e\r\n", false},
+        {"an LF", "a,b\nc,d,e\r\n", false},
+        {"a lone CR", "a,b\rc,d,e\r\n", false},
+        {"0x1A", "a,b\x1A" "c,d,e\r\n", false},
+        {"a lone CR at the end", "a,b,c,d\r", false},
+        {"no line end", "a,b,c,d", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeFile(dir / "items", row.line + "next,");
+        FileTable files(dir.path().string());
+        files.openInput(1, "items");
+        files.openInput(2, "items");
+        std::array<std::string_view, 4> items;
+        ASSERT_EQ(readUsualLine(files.input(1), items), row.usual);
+        if (!row.usual) {
+            // Nothing consumed: the item reads start at the line's start.
+            EXPECT_EQ(readTextItem(files.input(1)), readTextItem(files.input(2)));
+            EXPECT_EQ(readTextItem(files.input(1)), readTextItem(files.input(2)));
+            continue;
+        }
+        files.openInput(3, "items");
+        for (const std::string_view item : items) {
+            EXPECT_EQ(item, readTextItem(files.input(2)));
+            EXPECT_EQ(textToNumber(item), readNumberItem(files.input(3)));
+        }
+        EXPECT_EQ(readTextItem(files.input(1)), "next");
     }
 }
 

@@ -55,5 +55,17 @@ TEST(WordBytes, EqualMaskMarksEveryMatchingPlaceAndNoOther) {
     }
 }
 
+// Every set of marked places, none to all eight: the count is the number
+// of places.
+TEST(WordBytes, CountMarkedCountsEveryPlace) {
+    for (unsigned places = 0; places < 256; ++places) {
+        std::string marks(8, '\0');
+        int expected = 0;
+        for (std::size_t at = 0; at < 8; ++at)
+            if (places >> at & 1) marks[at] = '\x80', ++expected;
+        EXPECT_EQ(wordbytes::countMarked(wordbytes::load(marks.data())), expected) << "places " << places;
+    }
+}
+
 }  // namespace
 }  // namespace veldris
