@@ -18,7 +18,7 @@ constexpr std::string_view optionLines =
     "Options (all but -g only together with -g):\n"
     "  -g, --group=N       scoring group 1 to 20; the band follows (3 or 4: 432 MHz)\n"
     "  -p, --per-page=N    contacts per page, 5 to 60 (default 35)\n"
-    "  -f, --form-feed     a form feed after each page (default: a blank line)\n"
+    "  -f, --form-feed     a form feed after each page (else a line of one blank)\n"
     "  -m, --margin=N      left margin of 0 to 9 blanks (default 0)\n"
     "      --edi           an EDI (REG1TEST) file in place of the club log\n"
     "      --station=FILE  the station's EDI header lines (Key=Value); with --edi\n"
@@ -59,7 +59,7 @@ constexpr std::string_view usageTail =
     "64 wrong options or names, 129 console window closed or output not writable,\n"
     "130 Ctrl+C, Ctrl+Break, or the piped keys ran out.\n"
     "\n"
-    "The whole dialogue, the log format and the messages: README.md beside\n"
+    "The whole dialogue, the log format and the messages: README.txt beside\n"
     "veldris.exe.\n";
 #else
 constexpr std::string_view usageHead =

@@ -12,6 +12,8 @@
 //                                     NEW, in place or emptied first
 //   VELDRIS_SHIM_OPEN_ERRNO=LEAF:N    an open for writing of a name whose last
 //                                     part is LEAF fails with N
+//   VELDRIS_SHIM_UNLINK_ERRNO=LEAF:N  an unlink of a name whose last part is
+//                                     LEAF fails with N
 //
 // Its own file work goes through syscall(), so that it never calls itself.
 #include <dlfcn.h>
@@ -82,9 +84,11 @@ void rewriteAfterRead(int fd) {
     ::syscall(SYS_close, out);
 }
 
-bool openFails(const char* path, int flags) {
-    const char* setting = std::getenv("VELDRIS_SHIM_OPEN_ERRNO");
-    if (!setting || (flags & O_ACCMODE) == O_RDONLY) return false;
+// Whether the setting `variable` (LEAF:N) names the last part of `path`;
+// then errno is N.
+bool failsByLeaf(const char* variable, const char* path) {
+    const char* setting = std::getenv(variable);
+    if (!setting) return false;
     const std::string s = setting;
     const std::size_t colon = s.find(':');
     const std::string leaf = s.substr(0, colon);
@@ -93,6 +97,10 @@ bool openFails(const char* path, int flags) {
     if (p.substr(slash == std::string::npos ? 0 : slash + 1) != leaf) return false;
     errno = std::atoi(s.c_str() + colon + 1);
     return true;
+}
+
+bool openFails(const char* path, int flags) {
+    return (flags & O_ACCMODE) != O_RDONLY && failsByLeaf("VELDRIS_SHIM_OPEN_ERRNO", path);
 }
 
 mode_t modeArgument(int flags, va_list args) {
@@ -154,6 +162,11 @@ int open64(const char* path, int flags, ...) {
     va_end(args);
     if (openFails(path, flags)) return -1;
     return real<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+}
+
+int unlink(const char* path) {
+    if (failsByLeaf("VELDRIS_SHIM_UNLINK_ERRNO", path)) return -1;
+    return real<int (*)(const char*)>("unlink")(path);
 }
 
 }  // extern "C"

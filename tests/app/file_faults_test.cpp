@@ -160,6 +160,11 @@ TEST(FileFaults, EveryStopOnAFileNamesTheFileAndWhy) {
          "X.LOG", fileError("OB.DAT", "X.LOG"), "Zieldatei X.LOG: Zugriffsrechte nicht übertragbar"},
         {"an intermediate file that is a directory", {}, "OB.DAT", "X.LOG", "Zwischendatei tmp.$$$ nicht generierbar!",
          "Zwischendatei tmp.$$$: ist ein Verzeichnis"},
+        // Another user's tmp.$$$ in a directory that is not ours: the reason
+        // is the removal that was refused, not the name that is taken.
+        {"an old intermediate file that may not be removed",
+         {shim, "VELDRIS_SHIM_UNLINK_ERRNO='tmp.$$$:" + std::to_string(EACCES) + "'"}, "OB.DAT", "X.LOG",
+         "Zwischendatei tmp.$$$ nicht generierbar!", "Zwischendatei tmp.$$$: Zugriff verweigert"},
         {"a full disk", {}, "OB.DAT", "/dev/full", "Schreibfehler: Datei /dev/full ist nicht vollständig geschrieben!",
          "Zieldatei /dev/full: Datenträger voll"},
     };
@@ -170,7 +175,9 @@ TEST(FileFaults, EveryStopOnAFileNamesTheFileAndWhy) {
         writeFile(dir / "X.LOG", "earlier log\r\n");
         fs::create_directory(dir / "DIR.DAT");
         fs::create_directory(dir / "DIR.LOG");
-        if (row.message.starts_with("Zwischendatei")) fs::create_directory(dir / "tmp.$$$");
+        if (row.why.ends_with("ist ein Verzeichnis") && row.message.starts_with("Zwischendatei"))
+            fs::create_directory(dir / "tmp.$$$");
+        if (row.why.ends_with("Zugriff verweigert")) writeFile(dir / "tmp.$$$", "another user's\r\n");
         const PipedRun r = runWith(dir.path(), row.environment, row.source + " " + row.target);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.transcript.find(row.message + "\n" + row.why + "\n"), std::string::npos) << r.transcript;

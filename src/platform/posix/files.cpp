@@ -290,13 +290,16 @@ void FileTable::openFresh(int number, std::string_view name) {
     int fd;
     for (int attempt = 1;; ++attempt) {
         // A file or a link of that name goes; a directory stays and fails the create.
-        ::unlink(path.c_str());
+        const int removed = ::unlink(path.c_str()) == 0 ? 0 : errno;
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0) break;
-        const int failure = errno;
+        int failure = errno;
         if (failure == EEXIST && isDirectory(path)) raiseError(err::pathFileAccessError, Cause::IsDirectory);
+        // An old file that may not be removed (another user's, in a directory
+        // not writable or sticky): that is why, not that the name is taken.
+        if (failure == EEXIST && removed != 0 && removed != ENOENT) failure = removed;
         // Another run in the same directory created its own between the two calls.
-        if (failure == EEXIST && attempt < 100) continue;
+        else if (failure == EEXIST && attempt < 100) continue;
         errno = failure;
         raiseCreateError();
     }
