@@ -299,7 +299,7 @@ void splitDataFile(Program& p) {
     long line = 1;     // of the data file, where the next read starts
     long records = 0;  // the lines taken as records so far
     for (;;) {
-        p.console.printText(".");
+        p.console.printDot();
         LineRead read;
         p.readOrStop(sourceFile, [&] { read = readLineText(p.files.input(fileNumber::source), lineText); });
         if (p.state.endOfFile == 1) break;
