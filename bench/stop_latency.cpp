@@ -1,7 +1,7 @@
 // How long the program takes to end after SIGTERM, wherever it is: waiting
 // for a key, reading /dev/zero, a 3 GB file of NUL bytes or a FIFO that
-// stalls, opening a FIFO nobody writes to, writing a transcript nobody
-// reads, writing a big log. The time is
+// stalls, opening a FIFO nobody writes to, splitting the data lines of a
+// long contest, writing a transcript nobody reads, writing a big log. The time is
 // taken from kill() to the end of waitpid().
 //
 //     stop_latency <veldris binary> [runs]      (default 20 runs a place)
@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     {
         std::ofstream(dir / "BIG.DAT", std::ios::binary) << contest(200000);
+        // Long enough that the stop comes while its data lines are split.
+        std::ofstream(dir / "LONG.DAT", std::ios::binary) << contest(1000000);
         std::ofstream(dir / "NUL.DAT", std::ios::binary).close();
         fs::resize_file(dir / "NUL.DAT", 3ull << 30);  // sparse
         ::mkfifo((dir / "STALL.DAT").c_str(), 0644);
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
         {"reading a 3 GB file of NUL bytes", "NUL.DAT", keys, false, intermediateExists},
         {"reading a FIFO that stalls", "STALL.DAT", keys, false, intermediateExists},
         {"opening a FIFO nobody writes to", "NOBODY.DAT", keys, false, waitingForWriter},
+        {"splitting 1 000 000 data lines", "LONG.DAT", keys, false, intermediateExists},
         {"writing a transcript nobody reads", "BIG.DAT", keys, true, nullptr},
         {"writing the log of 200 000 contacts", "BIG.DAT", keys, false, logStarted},
     };

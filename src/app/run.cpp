@@ -108,6 +108,7 @@ int runProgram(int argc, char** argv) {
             status = runMainSequence(program, plan, summary);
             program.console.flush();
         } catch (const ProgramStop& stop) {
+            program.console.settleDots();  // the progress up to the stop, as far as it came
             status = stop.exitStatus;
         } catch (...) {
             status = stopAfterEscapedFailure(program, std::current_exception());

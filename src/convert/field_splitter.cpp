@@ -86,13 +86,43 @@ constexpr bool unusualInLine(char c) {
     return c == ',' || c == '"' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x1A';
 }
 
+// One more than the semicolons of the text, eight bytes at a time.
+std::size_t fieldsIn(std::string_view text) {
+    std::size_t semicolons = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+        semicolons += static_cast<std::size_t>(wordbytes::countMarked(wordbytes::equalMask(wordbytes::load(text.data() + i), ';')));
+    for (; i < text.size(); ++i) semicolons += text[i] == ';';
+    return semicolons + 1;
+}
+
+// A text field of a line text no longer than a number item, which holds a
+// blank, written behind `out` as appendJoinedFields writes it: quoted behind
+// its leading blanks when a blank stands between other bytes, else as it
+// is. nullptr when the field holds another unusual byte.
+char* joinFieldWithBlank(std::string_view field, char* out) {
+    for (const char c : field)
+        if (c != ' ' && unusualInLine(c)) return nullptr;
+    const std::size_t lead = std::min(field.find_first_not_of(' '), field.size());
+    const std::size_t blank = field.find(' ', lead);
+    const bool innerBlank = blank != std::string_view::npos && field.find_first_not_of(' ', blank) != std::string_view::npos;
+    if (!innerBlank) return std::copy(field.begin(), field.end(), out);
+    out = std::copy_n(field.begin(), lead, out);
+    *out++ = '"';
+    out = std::copy(field.begin() + static_cast<std::ptrdiff_t>(lead), field.end(), out);
+    *out++ = '"';
+    return out;
+}
+
 // The usual line text joined into `out` (room for twice its bytes);
 // nullptr, and `out` untouched beyond that room, when it is not the usual
 // one. The usual line is no longer than a number item, so none of its
 // fields is, and a read takes each of them whole, as a text or a number.
 // Eight bytes go over at a time while none of them could be unusual (they
-// all lie below ",") and no two ";" meet.
-char* joinUsualLine(std::string_view text, char* out) {
+// all lie below ",") and no two ";" meet. Blanks in text fields (names,
+// remarks) are usual too: such a field goes over whole, quoted where it
+// needs to be, which at most doubles it as well.
+char* joinUsualLine(std::string_view text, std::optional<RecordKind> kind, char* out) {
     constexpr unsigned char semicolonToComma = ';' ^ ',';
     const char* const p = text.data();
     const std::size_t n = text.size();
@@ -112,6 +142,17 @@ char* joinUsualLine(std::string_view text, char* out) {
             }
         }
         const char c = p[i];
+        if (c == ' ') {
+            // Up to here the field went out byte for byte: it goes anew.
+            const std::size_t semicolon = text.rfind(';', i);
+            const std::size_t start = semicolon == std::string_view::npos ? 0 : semicolon + 1;
+            if (kind && isNumberItem(*kind, static_cast<int>(fieldsIn(text.substr(0, start))))) return nullptr;
+            const std::size_t end = nextSemicolon(text, i);
+            out = joinFieldWithBlank(text.substr(start, end - start), out - (i - start));
+            if (!out) return nullptr;
+            i = end;
+            continue;
+        }
         if (unusualInLine(c)) return nullptr;
         const bool semicolon = c == ';';
         *out = ' ';
@@ -127,7 +168,7 @@ char* joinUsualLine(std::string_view text, char* out) {
 void appendJoinedLine(std::string_view lineText, FieldTable& table, Text& line, std::optional<RecordKind> kind) {
     const std::size_t start = line.size();
     line.resize(start + 2 * lineText.size());
-    if (char* const end = joinUsualLine(lineText, line.data() + start)) {
+    if (char* const end = joinUsualLine(lineText, kind, line.data() + start)) {
         line.resize(static_cast<std::size_t>(end - line.data()));
         return;
     }
@@ -225,16 +266,6 @@ long lineEndsIn(std::string_view text) {
     std::abort();
 }
 
-// One more than the semicolons of the text, eight bytes at a time.
-std::size_t fieldsIn(std::string_view text) {
-    std::size_t semicolons = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8)
-        semicolons += static_cast<std::size_t>(wordbytes::countMarked(wordbytes::equalMask(wordbytes::load(text.data() + i), ';')));
-    for (; i < text.size(); ++i) semicolons += text[i] == ';';
-    return semicolons + 1;
-}
-
 // Whether a field begins with a number (behind blanks): a digit, a sign,
 // a point or the "&" of a radix.
 bool beginsWithNumber(std::string_view field) {
@@ -299,7 +330,7 @@ void splitDataFile(Program& p) {
     long line = 1;     // of the data file, where the next read starts
     long records = 0;  // the lines taken as records so far
     for (;;) {
-        p.console.printText(".");
+        p.console.printDot();
         LineRead read;
         p.readOrStop(sourceFile, [&] { read = readLineText(p.files.input(fileNumber::source), lineText); });
         if (p.state.endOfFile == 1) break;

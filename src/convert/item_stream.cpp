@@ -243,63 +243,83 @@ float readNumberItem(InputFile& file) {
     return textToNumber({digits, length});
 }
 
-namespace {
-
-// The end of a plain item of a usual line from `i` on: the place of the
-// comma or CR behind it, or npos at a byte that the line may not hold
-// there (a blank, double quote, TAB, LF or 0x1A) or at `limit`.
-std::size_t usualItemEnd(const char* p, std::size_t i, std::size_t limit) {
-    while (i < limit) {
-        if (i + 8 <= limit) {
-            const std::uint64_t candidates = wordbytes::belowMask(wordbytes::load(p + i), aboveAllStops);
-            if (candidates == 0) {
-                i += 8;
-                continue;
-            }
-            i += wordbytes::firstMarked(candidates);
-        }
-        const char c = p[i];
-        if (c == ',' || c == '\r') return i;
-        if (c == ' ' || c == quote || c == tab || c == lineFeed || c == ctrlZ) return std::string_view::npos;
-        ++i;  // a low byte that is text, such as "+"
-    }
-    return std::string_view::npos;
-}
-
-}  // namespace
-
 bool readUsualLine(InputFile& file, std::span<std::string_view> items) {
+    if (items.empty()) return false;
     const std::string_view chunk = file.buffered();
     const char* const p = chunk.data();
     // A line end found below this makes every item shorter than a number item.
     const std::size_t limit = std::min(chunk.size(), maxNumberItem);
-    std::size_t i = 0;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        while (i < limit && p[i] == ' ') ++i;  // every read passes over them
-        if (i < limit && p[i] == quote) {
-            // Quoted, as stage 1 writes a field with a blank or a comma:
-            // a comma or the line end must follow the closing quote at once.
-            const char* const close = static_cast<const char*>(std::memchr(p + i + 1, quote, limit - i - 1));
-            if (close == nullptr) return false;
-            items[k] = {p + i + 1, static_cast<std::size_t>(close - (p + i + 1))};
-            i = static_cast<std::size_t>(close - p) + 1;
-        } else {
-            const std::size_t end = usualItemEnd(p, i, limit);
-            if (end == std::string_view::npos) return false;
-            items[k] = {p + i, end - i};
-            i = end;
+    const std::size_t last = items.size() - 1;
+    std::size_t k = 0;      // the item being read
+    std::size_t start = 0;  // where its text starts, behind the blanks every read passes over
+    // The byte at `at` ends item k: a comma before the last item, the CR
+    // LF behind it. Any other ends the line as no usual one.
+    enum class Step { next, done, unusual };
+    const auto separator = [&](std::size_t at) {
+        if (p[at] == ',' && k != last) {
+            ++k;
+            start = at + 1;
+            return Step::next;
         }
-        if (i >= limit) return false;
-        const bool last = k + 1 == items.size();
-        if (p[i] == ',' && !last) {
-            ++i;
+        if (p[at] == '\r' && k == last && at + 1 < chunk.size() && p[at + 1] == '\n') {
+            file.consume(at + 2);
+            return Step::done;
+        }
+        return Step::unusual;
+    };
+    // Eight bytes at a time; only the bytes below all text bytes are looked
+    // at, each where the mask marks it.
+    std::size_t i = 0;
+    while (i < limit) {
+        std::uint64_t word;
+        if (i + 8 <= limit) {
+            word = wordbytes::load(p + i);
+        } else {
+            char tail[8];
+            std::memset(tail, 'x', sizeof tail);
+            std::memcpy(tail, p + i, limit - i);
+            word = wordbytes::load(tail);
+        }
+        const std::size_t base = i;
+        i = std::min(base + 8, limit);
+        const std::uint64_t low = wordbytes::belowMask(word, aboveAllStops);
+        const std::uint64_t commas = wordbytes::equalMask(word, ',');
+        if (low == commas && k + static_cast<std::size_t>(wordbytes::countMarked(commas)) <= last) {
+            // Commas only, none behind the last item: each ends its item.
+            for (std::uint64_t marks = commas; marks != 0; marks = wordbytes::withoutFirst(marks)) {
+                const std::size_t at = base + wordbytes::firstMarked(marks);
+                items[k++] = {p + start, at - start};
+                start = at + 1;
+            }
             continue;
         }
-        if (p[i] == '\r' && last && i + 1 < chunk.size() && p[i + 1] == '\n') {
-            file.consume(i + 2);
-            return true;
+        for (std::uint64_t marks = low; marks != 0;
+             marks = wordbytes::withoutFirst(marks)) {
+            const std::size_t at = base + wordbytes::firstMarked(marks);
+            const char c = p[at];
+            if (c == ',' || c == '\r') {
+                items[k] = {p + start, at - start};
+                const Step step = separator(at);
+                if (step != Step::next) return step == Step::done;
+            } else if (c == ' ' && at == start) {
+                start = at + 1;
+            } else if (c == quote && at == start) {
+                // Quoted, as stage 1 writes a field with a blank or a comma:
+                // a comma or the line end must follow the closing quote at once.
+                const char* const close = static_cast<const char*>(std::memchr(p + at + 1, quote, limit - at - 1));
+                if (close == nullptr) return false;
+                items[k] = {p + at + 1, static_cast<std::size_t>(close - (p + at + 1))};
+                const auto behind = static_cast<std::size_t>(close - p) + 1;
+                if (behind >= limit) return false;
+                const Step step = separator(behind);
+                if (step != Step::next) return step == Step::done;
+                i = behind + 1;  // the marks of this word lie inside the quotes
+                break;
+            } else if (c == ' ' || c == quote || c == tab || c == lineFeed || c == ctrlZ) {
+                return false;  // inside an item, or a byte no usual line holds
+            }
+            // any other low byte is text, such as "+"
         }
-        return false;
     }
     return false;
 }

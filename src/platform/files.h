@@ -64,6 +64,9 @@ private:
 
     int descriptor_;
     const std::function<void()>* beforeWaiting_;
+    // Whether a read may wait (a pipe; not a file on the disk), found out
+    // at the first read: only such a read is looked at first.
+    std::optional<bool> mayWait_;
     std::unique_ptr<char[]> buffer_;
     std::size_t position_ = 0;
     std::size_t end_ = 0;

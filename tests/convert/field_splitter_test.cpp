@@ -267,6 +267,43 @@ TEST(SplitLine, LinesOfManyFieldsAreHeldWhole) {
     }
 }
 
+// Lines with blanks in them (names, remarks) are joined as they are read;
+// the line must be the one the split fields give, in every record's fields
+// and where the blank meets a number field, another unusual byte, an empty
+// field or the line's end.
+TEST(SplitLine, LinesWithBlanksAreJoinedAsTheirSplitFields) {
+    const std::vector<std::string> lines = {
+        "19960203;1400;QQ0YQK;59;10;59;12;SSB;JN68RJ;316;1;E;QSL via Buero;;",
+        "E;QQ4RTV/P;JO50JP;QQ4RTV;Erika Mustermann;Bergstr. 12;99999 Musterhausen;a;b;25;812;10;20000;1;2;3;0;0;0;0;0",
+        "KOPF;1.41;UKW-Kontest Februar 1996",
+        "a;;b;c",
+    };
+    std::vector<std::string> withBlanks;
+    for (const std::string& line : lines) {
+        for (std::size_t at = 0; at <= line.size(); ++at) {
+            for (const char* put : {" ", "  ", " x", "x ", " , ", " \"", "\t ", " ;", "; "})
+                withBlanks.push_back(line.substr(0, at) + put + line.substr(at));
+            if (at < line.size()) withBlanks.push_back(line.substr(0, at) + " " + line.substr(at + 1));
+        }
+    }
+    withBlanks.push_back(" ");
+    withBlanks.push_back("   ;  ; ;");
+    withBlanks.push_back(std::string(255, ' ') + "a b");  // longer than a number item
+    withBlanks.push_back("a b;" + std::string(250, 'x'));
+    const std::optional<RecordKind> kinds[] = {std::nullopt, RecordKind::Head, RecordKind::Station,
+                                               RecordKind::Contact};
+    for (const std::string& line : withBlanks) {
+        for (const auto kind : kinds) {
+            FieldTable t;
+            splitLine(line, t);
+            Text split;
+            appendJoinedFields(t, split, kind);
+            EXPECT_EQ(joinedLine(line, kind), split) << "line \"" << line << "\", kind "
+                                                     << (kind ? static_cast<int>(*kind) : -1);
+        }
+    }
+}
+
 // Stage 1 over a console model and real files in a fresh directory.
 // Whether permission bits cannot keep this process from reading a file:
 // root's, or Windows' (whose read-only mark only forbids writing).

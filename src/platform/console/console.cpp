@@ -1,5 +1,7 @@
 #include "platform/console/console.h"
 
+#include <string>
+
 #include "platform/console/display.h"
 #include "platform/console/key_source.h"
 #include "platform/console/keys.h"
@@ -54,22 +56,26 @@ void Console::update() {
 }
 
 void Console::clearScreen() {
+    settleDots();
     screen_.clearScreen();
     if (display_) display_->screenCleared();
     update();
 }
 
 void Console::setCursor(int row, int column) {
+    settleDots();
     screen_.setCursor(row, column);
     update();
 }
 
 void Console::showCursor() {
+    settleDots();
     screen_.setCursorVisible(true);
     update();
 }
 
 void Console::printText(std::string_view text) {
+    settleDots();
     const bool lineEnded = screen_.printText(text);
     if (display_) {
         if (lineEnded) display_->lineEnded();
@@ -78,26 +84,46 @@ void Console::printText(std::string_view text) {
     update();
 }
 
+void Console::showOwedDots() {
+    writeOwedDots();
+    update();
+}
+
+void Console::writeOwedDots() {
+    static const std::string run(dotRun, '.');
+    const std::string_view dots = std::string_view(run).substr(0, owedDots_);
+    owedDots_ = 0;
+    // The cursor never stands right of the window, so a print of one dot
+    // is a write of it, and a write of the run wraps and scrolls as the
+    // writes of its dots would.
+    screen_.writeBytes(dots);
+    if (display_) display_->textWritten(dots);
+}
+
 void Console::printNumber(float x) { printText(consoleNumberText(x)); }
 
 void Console::newLine() {
+    settleDots();
     screen_.newLine();
     if (display_) display_->lineEnded();
     update();
 }
 
 void Console::setTextWindow(int left, int top, int right, int bottom) {
+    settleDots();
     screen_.setTextWindow(left, top, right, bottom);
     update();
 }
 
 void Console::writeUnchecked(std::string_view bytes) {
+    settleDots();
     screen_.writeBytes(bytes);
     if (display_) display_->textWritten(bytes);
     update();
 }
 
 Text Console::waitKey() {
+    settleDots();
     update();
     if (auto key = keys_.pollKey()) return *key;
     flush();
@@ -140,6 +166,7 @@ Text Console::inputText(std::optional<std::string_view> prompt) {
 }
 
 void Console::flush() {
+    settleDots();
     if (display_) display_->flush();
 }
 

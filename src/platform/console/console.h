@@ -28,6 +28,19 @@ public:
     void showCursor();
     void printText(std::string_view text);
     void printNumber(float x);
+    // One progress dot, as printText(".") shows it. The dots go to the
+    // screen in runs (before any other console operation, at a flush, and
+    // once a run is full), which act on signals as one print does: a model
+    // write and a signal check for each data line would cost more than the
+    // line's own conversion.
+    void printDot() {
+        if (++owedDots_ == dotRun) showOwedDots();
+    }
+    // The dots owed shown, without acting on signals: for a run that ends
+    // at a stop.
+    void settleDots() {
+        if (owedDots_ != 0) writeOwedDots();
+    }
     void newLine();
     void setTextWindow(int left, int top, int right, int bottom);
 
@@ -40,18 +53,26 @@ public:
     // Shows everything written so far (before waiting and at the end).
     void flush();
 
-    ScreenModel& screen() { return screen_; }
+    ScreenModel& screen() {
+        settleDots();
+        return screen_;
+    }
 
     // The most bytes an input line holds.
     static constexpr std::size_t inputLineLimit = 255;
+    // The most dots owed before they are shown.
+    static constexpr std::size_t dotRun = 512;
 
 private:
     void writeUnchecked(std::string_view bytes);
     void update();
+    void showOwedDots();
+    void writeOwedDots();
 
     ScreenModel& screen_;
     KeySource& keys_;
     Display* display_;
+    std::size_t owedDots_ = 0;
 };
 
 }  // namespace veldris

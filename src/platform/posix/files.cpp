@@ -144,7 +144,11 @@ std::optional<Identity> identityOf(const std::string& path) {
 
 bool InputFile::refill() {
     if (atEnd_) return false;
-    if (beforeWaiting_ && *beforeWaiting_) {
+    if (!mayWait_) {
+        struct stat st {};
+        mayWait_ = ::fstat(descriptor_, &st) != 0 || !S_ISREG(st.st_mode);
+    }
+    if (*mayWait_ && beforeWaiting_ && *beforeWaiting_) {
         // A file is always ready; a pipe that stays empty for a frame's time
         // lets the screen catch up before the read waits on.
         pollfd ready{descriptor_, POLLIN, 0};

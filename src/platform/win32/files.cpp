@@ -164,7 +164,8 @@ Error failureOf(DWORD code) { return {errorNumberForWin32(code), causeForWin32(c
 
 bool InputFile::refill() {
     if (atEnd_) return false;
-    if (beforeWaiting_ && *beforeWaiting_ && GetFileType(handleOf(descriptor_)) == FILE_TYPE_PIPE) {
+    if (!mayWait_) mayWait_ = GetFileType(handleOf(descriptor_)) == FILE_TYPE_PIPE;
+    if (*mayWait_ && beforeWaiting_ && *beforeWaiting_) {
         // A file is always ready; a pipe that holds nothing yet lets the
         // screen catch up before the read waits.
         DWORD available = 0;

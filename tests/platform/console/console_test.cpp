@@ -234,5 +234,109 @@ TEST(ConsoleOutput, DisplayHearsOfEveryChangeInOrder) {
     EXPECT_GT(display.updates, 8);
 }
 
+
+// What a transcript makes of the display's events: the text written and the
+// line ends, however the text was cut into writes.
+std::string shownText(const std::string& events) {
+    std::string text;
+    bool inText = false;
+    for (const char c : events) {
+        if (c == '[' || c == ']') inText = c == '[';
+        else if (inText || c == '/') text += c;
+    }
+    return text;
+}
+
+struct DotsCase {
+    const char* name;
+    int left, top, right, bottom;  // the text window
+    int row, column;               // the cursor before the first dot, in the window
+    int dots;
+};
+
+// The progress dots, shown in runs, leave the screen, the cursor and the
+// transcript as a print of each dot would: wrapping at the window's edge,
+// scrolling at its bottom, and shown before whatever comes next.
+TEST(ConsoleOutput, DotsShowAsOnePrintEach) {
+    const int run = static_cast<int>(Console::dotRun);
+    const std::vector<DotsCase> cases = {
+        {"one dot", 1, 1, 80, 25, 1, 1, 1},
+        {"up to the right edge", 1, 1, 80, 25, 3, 78, 3},
+        {"over the right edge", 1, 1, 80, 25, 3, 78, 4},
+        {"a full run and one", 1, 1, 80, 25, 1, 4, run + 1},
+        {"scrolling in a small window", 5, 20, 14, 22, 1, 1, 3 * run + 7},
+        {"ending in the bottom right cell", 5, 20, 14, 22, 3, 1, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenModel eachScreen, runScreen;
+        ScriptedKeys eachKeys, runKeys;
+        RecordingDisplay eachDisplay, runDisplay;
+        Console each(eachScreen, eachKeys, &eachDisplay), inRuns(runScreen, runKeys, &runDisplay);
+        for (Console* console : {&each, &inRuns}) {
+            console->printText("QRX");
+            console->setTextWindow(c.left, c.top, c.right, c.bottom);
+            console->screen().setCursor(c.row, c.column);
+        }
+        for (int i = 0; i < c.dots; ++i) {
+            each.printText(".");
+            inRuns.printDot();
+        }
+        // What reads the screen sees the dots owed.
+        EXPECT_EQ(inRuns.screen().dump(1, runScreen.rows()), eachScreen.dump(1, eachScreen.rows()));
+        EXPECT_EQ(runScreen.cursorRow(), eachScreen.cursorRow());
+        EXPECT_EQ(runScreen.cursorColumn(), eachScreen.cursorColumn());
+        EXPECT_EQ(runScreen.movePending(), eachScreen.movePending());
+        each.newLine();
+        inRuns.newLine();
+        EXPECT_EQ(runScreen.dump(1, runScreen.rows()), eachScreen.dump(1, eachScreen.rows()));
+        EXPECT_EQ(shownText(runDisplay.events), shownText(eachDisplay.events));
+        // Signals are acted on at least once a run.
+        EXPECT_GE(runDisplay.updates, c.dots / run);
+    }
+}
+
+TEST(ConsoleOutput, DotsOwedShowBeforeAFlushAndAtASettle) {
+    ScreenModel screen;
+    ScriptedKeys keys;
+    RecordingDisplay display;
+    Console console(screen, keys, &display);
+    console.printDot();
+    console.printDot();
+    console.flush();  // as before a read that waits on a pipe
+    EXPECT_EQ(display.events, "[..]F");
+    console.printDot();
+    const int updates = display.updates;
+    console.settleDots();
+    EXPECT_EQ(display.events, "[..]F[.]");
+    EXPECT_EQ(display.updates, updates);  // a run that ends acts on no more signals
+    EXPECT_EQ(screen.dump(1, 1), "...\n");
+    console.settleDots();
+    EXPECT_EQ(display.events, "[..]F[.]");
+}
+
+// A stop noted while dots are owed ends the run within one run of dots.
+TEST(ConsoleOutput, StopIsActedOnWithinARunOfDots) {
+    class StoppingDisplay : public Display {
+    public:
+        void update() override {
+            if (stopNoted) throw ProgramStop{130};
+        }
+        bool stopNoted = false;
+    };
+    ScreenModel screen;
+    ScriptedKeys keys;
+    StoppingDisplay display;
+    Console console(screen, keys, &display);
+    console.printDot();
+    display.stopNoted = true;
+    std::size_t dots = 1;
+    try {
+        for (; dots <= 2 * Console::dotRun; ++dots) console.printDot();
+    } catch (const ProgramStop&) {
+    }
+    EXPECT_LE(dots, Console::dotRun);
+}
+
 }  // namespace
 }  // namespace veldris

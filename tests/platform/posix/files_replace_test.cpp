@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -245,6 +246,39 @@ TEST(InputFile, APipeWaitsForItsWriter) {
     EXPECT_TRUE(waited) << "the open did not wait for the writer";
     EXPECT_EQ(read, "KOPF;1.41;spät\r\n");
     EXPECT_EQ(errorOf([&] { files.checkUnchanged(1); }), 0);
+}
+
+// The screen is shown before a read that has to wait, a pipe's that stays
+// empty; a file on the disk never waits, however many blocks it has.
+TEST(InputFile, OnlyAPipeThatStaysEmptyRunsTheWaitAction) {
+    std::atomic<int> waits = 0;
+    const std::function<void()> beforeWaiting = [&waits] { ++waits; };
+    TempDir dir;
+    writeFile(dir / "long.DAT", std::string(3 * InputFile::bufferSize + 5, 'x'));
+    const int fileFd = ::open((dir / "long.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fileFd, 0);
+    {
+        InputFile file(fileFd, &beforeWaiting);
+        EXPECT_EQ(rest(file).size(), 3 * InputFile::bufferSize + 5);
+    }
+    ::close(fileFd);
+    EXPECT_EQ(waits, 0);
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+        [[maybe_unused]] const auto n = ::write(ends[1], "a;b\r\n", 5);
+        waitUntil([&] { return waits > 0; });  // the reader waits for more
+        [[maybe_unused]] const auto m = ::write(ends[1], "c;d\r\n", 5);
+        ::close(ends[1]);
+    });
+    {
+        InputFile pipe(ends[0], &beforeWaiting);
+        EXPECT_EQ(rest(pipe), "a;b\r\nc;d\r\n");
+    }
+    writer.join();
+    ::close(ends[0]);
+    EXPECT_GE(waits, 1);
 }
 
 TEST(FileTable, SameFileByDeviceAndInode) {
