@@ -84,6 +84,19 @@ constexpr std::array<std::uint64_t, 19> wholePowersOfTen = [] {
 // The decimal form of `x` with `precision` (at most 15) significant
 // digits, written at `out` (room for NumberText's bytes); its end.
 char* writeDecimalForm(char* out, float x, int precision) {
+    // The log's reports, serials and distances: whole numbers below 10^6,
+    // whose digits come from 32-bit arithmetic, the cheapest there is.
+    if (precision >= 6 && x >= 0 && x < 1e6f) {
+        const auto whole = static_cast<std::uint32_t>(x);
+        if (static_cast<float>(whole) == x) {
+            *out++ = ' ';
+            int count = 1;
+            for (std::uint32_t rest = whole; rest >= 10; rest /= 10) ++count;
+            char* digit = out + count;
+            for (std::uint32_t rest = whole; digit != out; rest /= 10) *--digit = static_cast<char>('0' + rest % 10);
+            return out + count;
+        }
+    }
     const auto put = [&out](std::string_view bytes) { out = std::copy(bytes.begin(), bytes.end(), out); };
     if (std::isnan(x)) {
         put(" NAN");

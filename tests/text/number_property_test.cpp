@@ -302,6 +302,32 @@ TEST(NumberProperty, DecimalFormsMatchAnExactComputation) {
     EXPECT_GT(values.size(), sanitized ? 30000u : 300000u);
 }
 
+// Reports, serials and distances are whole numbers of up to six digits:
+// every one of them (and the first beyond), in every form, is its plain
+// digits.
+TEST(NumberProperty, WholeNumbersBelowAMillionAreTheirDigits) {
+    int failures = 0;
+    for (std::uint32_t n = 0; n <= 1000000; ++n) {
+        const std::string digits = std::to_string(n);
+        const float x = static_cast<float>(n);
+        const Text field = formatNumericField("#######", x);
+        const bool ok = numberToText(x) == " " + digits && consoleNumberText(x) == " " + digits + " " &&
+                        numberToText(-x) == (n == 0 ? " " : "-") + digits &&
+                        field == std::string(7 - digits.size(), ' ') + digits && textToNumber(digits) == x &&
+                        textToNumber(" " + digits) == x && textToNumber("-" + digits) == -x;
+        if (!ok) {
+            ADD_FAILURE() << n << ": '" << numberToText(x) << "', '" << consoleNumberText(x) << "', '"
+                          << numberToText(-x) << "', '" << field << "', " << textToNumber(digits);
+            if (++failures >= 20) return;
+        }
+    }
+    EXPECT_EQ(numberToText(-0.0f), " 0");
+    EXPECT_EQ(numberToText(999999.5f), " 999999.5");
+    EXPECT_EQ(numberToText(0.5f), " .5");
+    EXPECT_EQ(numberToText(std::nextafter(1e6f, 0.0f)), " 999999.9");
+    EXPECT_EQ(numberToText(1e6f + 1), " 1000001");
+}
+
 TEST(NumberProperty, TextToNumberReadsNumberToTextBack) {
     int failures = 0;
     for (const float x : sampleValues()) {
