@@ -325,18 +325,22 @@ Text consoleNumberText(float x) {
 }
 
 float textToNumber(std::string_view t) {
-    std::size_t i = 0;
     const std::size_t n = t.size();
-    while (i < n && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n')) ++i;
-    if (i < n && t[i] == '&') return radixNumber(t.substr(i + 1));
     // Digits alone, at most nine of them: the value is that whole number,
     // which a float holds or rounds to as the general way below would.
-    if (n - i <= 9) {
+    if (n != 0 && n <= 9) {
         std::uint32_t whole = 0;
-        std::size_t j = i;
-        while (j < n && t[j] >= '0' && t[j] <= '9') whole = whole * 10 + static_cast<std::uint32_t>(t[j++] - '0');
-        if (j == n && j > i) return static_cast<float>(whole);
+        std::size_t j = 0;
+        for (; j < n; ++j) {
+            const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(t[j]) - '0');
+            if (digit > 9) break;
+            whole = whole * 10 + digit;
+        }
+        if (j == n) return static_cast<float>(whole);
     }
+    std::size_t i = 0;
+    while (i < n && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n')) ++i;
+    if (i < n && t[i] == '&') return radixNumber(t.substr(i + 1));
 
     bool negative = false;
     if (i < n && (t[i] == '+' || t[i] == '-')) {
