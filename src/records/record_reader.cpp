@@ -1,8 +1,11 @@
 #include "records/record_reader.h"
 
 #include <array>
+#include <span>
 #include <string_view>
+#include <utility>
 
+#include "control/record_layout.h"
 #include "control/run_files.h"
 #include "convert/item_stream.h"
 #include "text/numbers.h"
@@ -16,63 +19,105 @@ void RecordReader::rewind() {
     p_.readOrStop(intermediateFile, [&] { p_.files.reopenForReading(fileNumber::intermediate); });
 }
 
+namespace {
+
+// Where the items of a contact record go, by their place (1 to 15); each
+// place is a text or a number as the record layout says.
+using TextItem = Text QsoRecord::*;
+using NumberItem = float QsoRecord::*;
+constexpr std::array<TextItem, 16> textItems = {
+    nullptr, &QsoRecord::date, &QsoRecord::time, &QsoRecord::call, nullptr, nullptr, nullptr, nullptr,
+    &QsoRecord::text8, &QsoRecord::locator, nullptr, nullptr, &QsoRecord::text12, &QsoRecord::text13,
+    &QsoRecord::text14, &QsoRecord::text15,
+};
+constexpr std::array<NumberItem, 16> numberItems = {
+    nullptr, nullptr, nullptr, nullptr, &QsoRecord::reportSent, &QsoRecord::serialSent, &QsoRecord::reportReceived,
+    &QsoRecord::serialReceived, nullptr, nullptr, &QsoRecord::km, &QsoRecord::number11,
+};
+
+constexpr bool placesFollowTheLayout() {
+    for (int item = 1; item <= fieldCount(RecordKind::Contact); ++item) {
+        const bool number = isNumberItem(RecordKind::Contact, item);
+        if ((numberItems[static_cast<std::size_t>(item)] != nullptr) != number) return false;
+        if ((textItems[static_cast<std::size_t>(item)] != nullptr) == number) return false;
+    }
+    return true;
+}
+static_assert(placesFollowTheLayout(), "every item of a contact has one place of its kind");
+
+// Item `Item` of a contact into its place, from the text the one-pass read
+// found or by an item read of its kind; unrolled over the record at
+// compile time, since this is done for every contact.
+template <int Item>
+void takeItem(QsoRecord& q, std::string_view text) {
+    if constexpr (isNumberItem(RecordKind::Contact, Item))
+        q.*numberItems[Item] = textToNumber(text);
+    else
+        (q.*textItems[Item]).assign(text);
+}
+template <int Item>
+void readItem(QsoRecord& q, InputFile& f) {
+    if constexpr (isNumberItem(RecordKind::Contact, Item))
+        q.*numberItems[Item] = readNumberItem(f);
+    else
+        readTextItem(f, q.*textItems[Item]);
+}
+template <std::size_t... I>
+void takeItems(QsoRecord& q, std::span<const std::string_view> texts, std::index_sequence<I...>) {
+    (takeItem<static_cast<int>(I) + 1>(q, texts[I]), ...);
+}
+template <std::size_t... I>
+void readItems(QsoRecord& q, InputFile& f, std::index_sequence<I...>) {
+    (readItem<static_cast<int>(I) + 1>(q, f), ...);
+}
+
+// One header record, each item read with its kind; the items named in
+// `keep` (by their place) go there.
+template <std::size_t N>
+void readHeaderRecord(InputFile& f, RecordKind kind, const std::array<std::pair<int, Text*>, N>& keep) {
+    for (int item = 1; item <= fieldCount(kind); ++item) {
+        if (isNumberItem(kind, item)) {
+            readNumberItem(f);
+            continue;
+        }
+        Text* into = nullptr;
+        for (const auto& [place, text] : keep)
+            if (place == item) into = text;
+        if (into)
+            readTextItem(f, *into);
+        else
+            readTextItem(f);
+    }
+}
+
+}  // namespace
+
 LogHeader RecordReader::readLogHeader() {
     LogHeader h;
     p_.readOrStop(intermediateFile, [&] {
-        InputFile& f = p_.files.input(fileNumber::intermediate);
-        readTextItem(f);
-        readNumberItem(f);
-        readTextItem(f, h.headerNote);
+        readHeaderRecord(p_.files.input(fileNumber::intermediate), RecordKind::Head,
+                         std::array<std::pair<int, Text*>, 1>{{{3, &h.headerNote}}});
     });
     p_.readOrStop(intermediateFile, [&] {
-        InputFile& f = p_.files.input(fileNumber::intermediate);
-        readTextItem(f);
-        readTextItem(f, h.ownCall);
-        readTextItem(f, h.ownLocator);
-        for (int i = 4; i <= 9; ++i) readTextItem(f);
-        for (int i = 10; i <= 21; ++i) readNumberItem(f);
+        readHeaderRecord(p_.files.input(fileNumber::intermediate), RecordKind::Station,
+                         std::array<std::pair<int, Text*>, 2>{{{2, &h.ownCall}, {3, &h.ownLocator}}});
     });
     return h;
 }
 
 const QsoRecord* RecordReader::readQsoRecord() {
     QsoRecord& q = qso_;
+    constexpr int items = fieldCount(RecordKind::Contact);
     p_.readOrStop(intermediateFile, [&] {
         InputFile& f = p_.files.input(fileNumber::intermediate);
         // The usual line, as stage 1 writes it, in one pass over the buffer.
-        if (std::array<std::string_view, 15> items; readUsualLine(f, items)) {
-            q.date.assign(items[0]);
-            q.time.assign(items[1]);
-            q.call.assign(items[2]);
-            q.reportSent = textToNumber(items[3]);
-            q.serialSent = textToNumber(items[4]);
-            q.reportReceived = textToNumber(items[5]);
-            q.serialReceived = textToNumber(items[6]);
-            q.text8.assign(items[7]);
-            q.locator.assign(items[8]);
-            q.km = textToNumber(items[9]);
-            q.number11 = textToNumber(items[10]);
-            q.text12.assign(items[11]);
-            q.text13.assign(items[12]);
-            q.text14.assign(items[13]);
-            q.text15.assign(items[14]);
+        if (std::array<std::string_view, items> texts; readUsualLine(f, texts)) {
+            takeItems(q, texts, std::make_index_sequence<items>());
             return;
         }
-        readTextItem(f, q.date);
-        readTextItem(f, q.time);
-        readTextItem(f, q.call);
-        q.reportSent = readNumberItem(f);
-        q.serialSent = readNumberItem(f);
-        q.reportReceived = readNumberItem(f);
-        q.serialReceived = readNumberItem(f);
-        readTextItem(f, q.text8);
-        readTextItem(f, q.locator);
-        q.km = readNumberItem(f);
-        q.number11 = readNumberItem(f);
-        readTextItem(f, q.text12);
-        readTextItem(f, q.text13);
-        readTextItem(f, q.text14);
-        readTextItem(f, q.text15);
+        // Item by item: at the end of the data the items not reached keep
+        // the previous contact's values.
+        readItems(q, f, std::make_index_sequence<items>());
     });
     return p_.state.endOfFile == 1 ? nullptr : &qso_;
 }
