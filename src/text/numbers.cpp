@@ -84,18 +84,11 @@ constexpr std::array<std::uint64_t, 19> wholePowersOfTen = [] {
 // The decimal form of `x` with `precision` (at most 15) significant
 // digits, written at `out` (room for NumberText's bytes); its end.
 char* writeDecimalForm(char* out, float x, int precision) {
-    // The log's reports, serials and distances: whole numbers below 10^6,
-    // whose digits come from 32-bit arithmetic, the cheapest there is.
-    if (precision >= 6 && x >= 0 && x < 1e6f) {
-        const auto whole = static_cast<std::uint32_t>(x);
-        if (static_cast<float>(whole) == x) {
-            *out++ = ' ';
-            int count = 1;
-            for (std::uint32_t rest = whole; rest >= 10; rest /= 10) ++count;
-            char* digit = out + count;
-            for (std::uint32_t rest = whole; digit != out; rest /= 10) *--digit = static_cast<char>('0' + rest % 10);
-            return out + count;
-        }
+    if (const std::uint32_t whole = plainWhole(x); whole != notPlainWhole && precision >= 7) {
+        *out++ = ' ';
+        const int count = digitCount(whole);
+        writeDigits(out, count, whole);
+        return out + count;
     }
     const auto put = [&out](std::string_view bytes) { out = std::copy(bytes.begin(), bytes.end(), out); };
     if (std::isnan(x)) {
@@ -302,6 +295,17 @@ std::string_view numberText(float x, NumberText& buffer) {
 }
 
 void appendNumericField(Text& out, std::size_t width, float x) {
+    if (const std::uint32_t whole = plainWhole(x); whole != notPlainWhole) {
+        char digits[10];
+        const int count = digitCount(whole);
+        writeDigits(digits, count, whole);
+        if (static_cast<std::size_t>(count) <= width)
+            out.append(width - static_cast<std::size_t>(count), ' ');
+        else
+            out += '%';
+        out.append(digits, static_cast<std::size_t>(count));
+        return;
+    }
     char buffer[48];
     const std::string_view digits = fieldDigits(x, buffer);
     if (std::isfinite(x) && digits.size() <= width)

@@ -19,7 +19,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "text/cp437.h"
@@ -34,6 +36,45 @@ using NumberText = std::array<char, 32>;
 
 // numberToText(x) written into `buffer`, as a view of it.
 std::string_view numberText(float x, NumberText& buffer);
+
+// The reports, serials and distances of a log are whole numbers far below
+// 10^7, and for those every form above is plain digits: the decimal form a
+// blank and the digits, a numeric field the digits behind blanks. The
+// writers take that short way, and the general one for any other value.
+
+// x as a whole number from 0 to 9 999 999, or notPlainWhole. The bits of a
+// positive float grow with its value; those of a negative one (-0 too) or a
+// NaN lie above those of 10^7, so one comparison keeps all of them out.
+inline constexpr std::uint32_t notPlainWhole = 0xFFFFFFFFu;
+inline std::uint32_t plainWhole(float x) {
+    if (std::bit_cast<std::uint32_t>(x) >= std::bit_cast<std::uint32_t>(1e7f)) return notPlainWhole;
+    const auto whole = static_cast<std::uint32_t>(x);
+    return static_cast<float>(whole) == x ? whole : notPlainWhole;
+}
+
+// How many decimal digits `value` has.
+inline int digitCount(std::uint32_t value) {
+    int count = 1;
+    for (std::uint32_t limit = 10; count < 10 && value >= limit; limit *= 10) ++count;
+    return count;
+}
+
+// The last `count` decimal digits of `value` at `out`, zeros in front when
+// it has fewer.
+inline void writeDigits(char* out, int count, std::uint32_t value) {
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char* at = out + count;
+    for (; at - out >= 2; value /= 100) {
+        at -= 2;
+        const std::uint32_t pair = value % 100 * 2;
+        at[0] = pairs[pair];
+        at[1] = pairs[pair + 1];
+    }
+    if (at != out) *out = static_cast<char>('0' + value % 10);
+}
 
 // Decimal form with 15 significant digits and one blank behind: " 5 ".
 Text consoleNumberText(float x);

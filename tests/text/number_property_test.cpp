@@ -328,6 +328,38 @@ TEST(NumberProperty, WholeNumbersBelowAMillionAreTheirDigits) {
     EXPECT_EQ(numberToText(1e6f + 1), " 1000001");
 }
 
+// Whole numbers from 0 to 10^7 are written by a short way of their own:
+// every length of digits, the edge of that way, and every field width,
+// down to those too narrow that take the "%".
+TEST(NumberProperty, WholeNumbersInEveryFieldWidthMatchTheExactComputation) {
+    std::vector<float> values;
+    for (int n = 0; n < 2000; ++n) values.push_back(static_cast<float>(n));
+    for (std::uint64_t p = 1000; p <= powerOfTen(8); p *= 10)
+        for (std::uint64_t n = p - 3; n <= p + 3; ++n) values.push_back(static_cast<float>(n));
+    for (const float x : {16777215.0f, 16777216.0f, -0.0f, 8388607.5f, 999999.5f, 0.5f, 1e7f - 1.0f})
+        values.push_back(x);
+    int failures = 0;
+    for (const float magnitude : values) {
+        for (const float x : {magnitude, -magnitude}) {
+            const std::string seven = referenceForm(x, 7);
+            if (const Text got = numberToText(x); got != seven) {
+                ADD_FAILURE() << "numberToText of " << describe(x) << ": '" << got << "', exact '" << seven << "'";
+                if (++failures >= 20) return;
+            }
+            for (std::size_t width = 1; width <= 9; ++width) {
+                const std::string field = referenceField(x, width);
+                Text got = "km:";
+                appendNumericField(got, width, x);
+                if (got != "km:" + field) {
+                    ADD_FAILURE() << "field of " << width << " for " << describe(x) << ": '" << got << "', exact '"
+                                  << field << "'";
+                    if (++failures >= 20) return;
+                }
+            }
+        }
+    }
+}
+
 TEST(NumberProperty, TextToNumberReadsNumberToTextBack) {
     int failures = 0;
     for (const float x : sampleValues()) {

@@ -4,9 +4,12 @@
 
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "text/decimal.h"
 #include "text/error.h"
@@ -348,6 +351,55 @@ TEST(AppendedForms, NumberTextInABufferIsTheDecimalForm) {
         NumberText buffer;
         EXPECT_EQ(numberText(x, buffer), numberToText(x)) << x;
     }
+}
+
+// The short way for whole numbers: which values take it, and their digits.
+TEST(PlainWholeNumbers, OnlyWholeNumbersFrom0To9999999) {
+    const struct {
+        float x;
+        std::uint32_t whole;
+    } cases[] = {
+        {0.0f, 0},
+        {59.0f, 59},
+        {999999.0f, 999999},
+        {1000000.0f, 1000000},
+        {9999999.0f, 9999999},
+        {1e7f, notPlainWhole},
+        {16777216.0f, notPlainWhole},
+        {-0.0f, notPlainWhole},  // its sign bit keeps it out; the general way writes it
+        {-1.0f, notPlainWhole},
+        {2.5f, notPlainWhole},
+        {0.5f, notPlainWhole},
+        {8388607.5f, notPlainWhole},
+        {smallestSubnormal, notPlainWhole},
+        {infinity, notPlainWhole},
+        {notANumber, notPlainWhole},
+        {-notANumber, notPlainWhole},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plainWhole(c.x), c.whole) << c.x;
+}
+
+TEST(PlainWholeNumbers, DigitsFilledWithZerosOrCutToTheirCount) {
+    const struct {
+        std::uint32_t value;
+        int count;
+        const char* digits;
+    } cases[] = {
+        {0, 1, "0"},         {9, 1, "9"},           {10, 2, "10"},       {99, 2, "99"},
+        {100, 3, "100"},     {7, 3, "007"},         {12, 5, "00012"},    {999999, 6, "999999"},
+        {1000000, 7, "1000000"}, {4294967295u, 10, "4294967295"}, {12345, 3, "345"},
+    };
+    for (const auto& c : cases) {
+        char out[12] = "xxxxxxxxxxx";
+        writeDigits(out, c.count, c.value);
+        EXPECT_EQ(std::string_view(out, static_cast<std::size_t>(c.count)), c.digits) << c.value;
+        EXPECT_EQ(out[c.count], 'x') << c.value << ": nothing written behind the digits";
+    }
+    for (std::uint64_t p = 1, length = 1; p <= 4294967295u; p *= 10, ++length) {
+        EXPECT_EQ(digitCount(static_cast<std::uint32_t>(p)), static_cast<int>(length)) << p;
+        EXPECT_EQ(digitCount(static_cast<std::uint32_t>(p - 1)), std::max(1, static_cast<int>(length) - 1)) << p - 1;
+    }
+    EXPECT_EQ(digitCount(4294967295u), 10);
 }
 
 TEST(FormatNumericField, Errors) {
