@@ -1,6 +1,9 @@
 #include "logwriter/log_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <tuple>
 
 #include "text/numbers.h"
@@ -16,6 +19,7 @@ constexpr std::string_view totalField = "#######";
 constexpr std::size_t callWidth = 15;
 constexpr std::size_t exchangeWidth = 7;
 constexpr std::size_t kmWidth = 5;
+constexpr std::uint32_t kmBeyondField = 100000;  // the first with more digits than kmWidth
 constexpr std::string_view gap3 = "   ";
 constexpr std::string_view gap4 = "    ";
 constexpr int formFeedCode = 12;
@@ -85,6 +89,124 @@ void putField(LineCursor& out, std::size_t width, std::string_view text) {
     out.fill(width - shown.size(), ' ');
 }
 
+constexpr std::size_t usualDateSize = 8;
+constexpr std::size_t usualTimeSize = 4;
+
+// Where the pieces of a line with the usual date and time begin.
+constexpr std::size_t callColumn = 21;
+constexpr std::size_t sentColumn = 36;
+constexpr std::size_t receivedColumn = 46;
+constexpr std::size_t locatorColumn = 56;
+
+// Such a line up to the locator, the date and time as placeholders: the
+// pieces are written over it.
+constexpr std::string_view usualFront = "dd.mm.yyyy   hh:mm                                      ";
+static_assert(usualFront.size() == locatorColumn);
+
+// The numbers of a usual line are whole numbers below 10^6, written three
+// digits at a time: each number below 1000 as three bytes filled with
+// zeros, three bytes left-aligned and three bytes right-aligned (filled
+// with blanks), and its count of digits. Every copy is three bytes long;
+// what a left-aligned copy writes behind its digits is written over next.
+struct ThreeDigits {
+    char zeros[3];
+    char left[3];
+    char right[3];
+    std::uint8_t count;
+};
+
+constexpr std::array<ThreeDigits, 1000> threeDigits = [] {
+    std::array<ThreeDigits, 1000> table{};
+    for (int n = 0; n < 1000; ++n) {
+        ThreeDigits& t = table[static_cast<std::size_t>(n)];
+        const char digits[3] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                                static_cast<char>('0' + n % 10)};
+        t.count = static_cast<std::uint8_t>(n >= 100 ? 3 : n >= 10 ? 2 : 1);
+        for (int i = 0; i < 3; ++i) {
+            t.zeros[i] = digits[i];
+            t.left[i] = i < t.count ? digits[3 - t.count + i] : ' ';
+            t.right[i] = i >= 3 - t.count ? digits[i] : ' ';
+        }
+    }
+    return table;
+}();
+
+constexpr std::uint32_t thousand = 1000;
+constexpr std::uint32_t usualLimit = thousand * thousand;
+
+// The digits of `n` (below usualLimit) at `out`, filled with zeros to
+// three; their end.
+char* putZeroFilled(char* out, std::uint32_t n) {
+    if (n >= thousand) {
+        const ThreeDigits& high = threeDigits[n / thousand];
+        std::memcpy(out, high.left, 3);
+        out += high.count;
+        n %= thousand;
+    }
+    std::memcpy(out, threeDigits[n].zeros, 3);
+    return out + 3;
+}
+
+// An exchange in its field at `field`: the report's digits and the
+// serial's, filled to three, cut to the field or filled with blanks.
+void putExchangeAt(char* field, float report, float serial) {
+    char whole[exchangeRoom];
+    std::memcpy(whole, "        ", 8);
+    const std::uint32_t r = plainWhole(report);
+    const std::uint32_t s = plainWhole(serial);
+    if (r < thousand && s < usualLimit) {
+        const ThreeDigits& shown = threeDigits[r];
+        std::memcpy(whole, shown.left, 3);
+        putZeroFilled(whole + shown.count, s);
+    } else {
+        LineCursor out{whole};
+        putExchange(out, report, serial);
+    }
+    std::memcpy(field, whole, exchangeWidth);
+}
+
+// The km field at `field`: a whole distance that fits it right-aligned,
+// true; false for any other, which the general numeric field writes.
+bool putUsualKm(char* field, float km) {
+    const std::uint32_t n = plainWhole(km);
+    if (n >= kmBeyondField) return false;
+    static_assert(kmWidth == 5 && kmBeyondField == 100 * thousand);
+    if (n < thousand) {
+        std::memcpy(field, "  ", 2);
+        std::memcpy(field + 2, threeDigits[n].right, 3);
+    } else {
+        std::memcpy(field, threeDigits[n / thousand].right + 1, 2);
+        std::memcpy(field + 2, threeDigits[n % thousand].zeros, 3);
+    }
+    return true;
+}
+
+// A line whose date has 8 bytes and time 4: every piece up to the locator
+// has its fixed column, and what lies between them is the same each time.
+void formatUsualQsoLine(const QsoRecord& qso, Text& line) {
+    const std::string_view date = qso.date;
+    const std::string_view time = qso.time;
+    const std::string_view locator = qso.locator;
+    const std::size_t kmColumn = locatorColumn + locator.size() + gap4.size();
+    line.resize(kmColumn + kmWidth);
+    char* out = line.data();
+    std::memcpy(out, usualFront.data(), usualFront.size());
+    std::memcpy(out, date.data() + 6, 2);
+    std::memcpy(out + 3, date.data() + 4, 2);
+    std::memcpy(out + 6, date.data(), 4);
+    std::memcpy(out + 13, time.data(), 2);
+    std::memcpy(out + 16, time.data() + 2, 2);
+    std::memcpy(out + callColumn, qso.call.data(), std::min(qso.call.size(), callWidth));
+    putExchangeAt(out + sentColumn, qso.reportSent, qso.serialSent);
+    putExchangeAt(out + receivedColumn, qso.reportReceived, qso.serialReceived);
+    std::memcpy(out + locatorColumn, locator.data(), locator.size());
+    std::memcpy(out + locatorColumn + locator.size(), gap4.data(), gap4.size());
+    if (!putUsualKm(out + kmColumn, qso.km)) {
+        line.resize(kmColumn);
+        appendNumericField(line, kmWidth, qso.km);
+    }
+}
+
 }  // namespace
 
 PageHeader buildPageHeader(const LogHeader& h, const ConversionSettings& settings, float pageNumber) {
@@ -102,6 +224,15 @@ PageHeader buildPageHeader(const LogHeader& h, const ConversionSettings& setting
 }
 
 void formatQsoLine(const QsoRecord& qso, Text& line) {
+    if (qso.date.size() == usualDateSize && qso.time.size() == usualTimeSize)
+        formatUsualQsoLine(qso, line);
+    else
+        detail::formatQsoLinePieceByPiece(qso, line);
+}
+
+namespace detail {
+
+void formatQsoLinePieceByPiece(const QsoRecord& qso, Text& line) {
     // An exchange in its field: written whole, then cut or filled.
     const auto putExchangeField = [](LineCursor& out, float report, float serial) {
         char whole[exchangeRoom];
@@ -128,6 +259,8 @@ void formatQsoLine(const QsoRecord& qso, Text& line) {
     line.resize(static_cast<std::size_t>(out.at - line.data()));
     appendNumericField(line, kmWidth, qso.km);
 }
+
+}  // namespace detail
 
 Text pageSeparatorLine(const ConversionSettings& settings) {
     return settings.formFeed ? formFeedLine() : Text(" ");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "control/state.h"
@@ -26,6 +27,14 @@ PageHeader buildPageHeader(const LogHeader& header, const ConversionSettings& se
 // exchange is the report and the serial number without blanks, the serial
 // filled to three digits with leading zeros (59 and 1 give "59001").
 void formatQsoLine(const QsoRecord& qso, Text& line);
+
+namespace detail {
+// The same line written piece after piece, for pieces of any length.
+// formatQsoLine takes it for a date or time of another length than
+// yyyymmdd and hhmm; the usual ones have fixed columns of their own, and
+// the tests hold the two ways to the same lines.
+void formatQsoLinePieceByPiece(const QsoRecord& qso, Text& line);
+}  // namespace detail
 
 // The line between two pages (no margin): a form feed when one is chosen,
 // otherwise one blank.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/contact_record.h"
 
 namespace veldris {
@@ -85,6 +87,42 @@ TEST(QsoLine, WholeLinesInTheirColumns) {
         {contactRecord("", "", "", 0, 0, 0, 0, "", 0), "..   :                  0000      0000              0"},
     };
     for (const Row& r : rows) EXPECT_EQ(lineOf(r.qso), r.expected) << "call '" << r.qso.call << "'";
+}
+
+// A usual date and time put every piece in a fixed column, the numbers
+// written three digits at a time; every other line is written piece after
+// piece. Both ways give the same line for the numbers on either side of
+// every edge of the fixed one, calls and locators of any length, and one
+// buffer reused from line to line, longer or shorter.
+TEST(QsoLine, FixedColumnsGiveThePieceByPieceLine) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    const float reports[] = {0, 5, 59, 599, 999, 1000, 12345, -0.0f, -5, 2.5f, 1e7f, notANumber};
+    const float serials[] = {0,       1,       12,     999,      1000,     1001,      99999, 999999,
+                             1000000, 9999999, 1e7f,   16777216, -3,       -0.0f,     2.5f,  infinity};
+    const float distances[] = {0, 9, 99, 999, 1000, 1001, 99999, 100000, 123456, 99999.5f, 324.5f, -0.3f, -0.0f, 1e20f,
+                               notANumber};
+    const char* calls[] = {"", "QQ3X", "QQ1ABCDEFGH/P/M", "QQ1ABCDEFGH/P/MM"};
+    const char* locators[] = {"", "JO40", "JO40XP", "JO40XP12"};
+    Text fixed;
+    int failures = 0;
+    for (const float report : reports)
+        for (const float serial : serials)
+            for (const float km : distances)
+                for (const char* call : calls)
+                    for (const char* locator : locators) {
+                        const QsoRecord qso = contactRecord("19960203", "1417", call, report, serial, serial, report,
+                                                            locator, km);
+                        formatQsoLine(qso, fixed);
+                        Text pieceByPiece;
+                        detail::formatQsoLinePieceByPiece(qso, pieceByPiece);
+                        if (fixed != pieceByPiece) {
+                            ADD_FAILURE() << "report " << report << ", serial " << serial << ", km " << km << ", call '"
+                                          << call << "', locator '" << locator << "':\n  '" << fixed << "'\n  '"
+                                          << pieceByPiece << "'";
+                            if (++failures >= 10) return;
+                        }
+                    }
 }
 
 TEST(QsoLine, UsualLineEndsInColumn71AndShorterPiecesMoveTheRest) {
