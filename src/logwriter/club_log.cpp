@@ -19,12 +19,16 @@ void ClubLog::line(PageLine kind, std::string_view text) {
 
 void ClubLog::begin(const LogHeader& header) {
     header_ = header;
+    pageHeader_ = buildPageHeader(header_, settings_, pageNumber_);
     linesOnPage_ = 0;
     writeHeader();
 }
 
+// The header made for the first page serves every page: only its page
+// number changes.
 void ClubLog::writeHeader() {
-    for (const Text& text : buildPageHeader(header_, settings_, pageNumber_)) line(PageLine::Header, text);
+    renumberPageLine(pageHeader_[pageNumberRow], header_, pageNumber_);
+    for (const Text& text : pageHeader_) line(PageLine::Header, text);
 }
 
 // The page is full before the line that would go beyond it, also before

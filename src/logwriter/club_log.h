@@ -55,6 +55,7 @@ private:
     const ConversionSettings& settings_;
     std::vector<ClubLogSink*> sinks_;
     LogHeader header_;
+    PageHeader pageHeader_;
     Text margin_;
     Text line_;  // reused from contact to contact
     float pageNumber_ = 1;

@@ -16,6 +16,9 @@ namespace {
 constexpr std::string_view callField = "\\             \\";  // 15 wide
 constexpr std::string_view pageField = "\\    \\";           // 6 wide
 constexpr std::string_view totalField = "#######";
+constexpr std::string_view pageLabel = "Seite     :";
+constexpr std::size_t pageNoteGap = 19;  // blanks between the page field and the header note
+constexpr std::uint32_t pageBeyondField = 100000;  // the first whose decimal form is wider than pageField
 constexpr std::size_t callWidth = 15;
 constexpr std::size_t exchangeWidth = 7;
 constexpr std::size_t kmWidth = 5;
@@ -214,13 +217,31 @@ PageHeader buildPageHeader(const LogHeader& h, const ConversionSettings& setting
     lines[0] = Text("Rufzeichen: ") + formatTextField(callField, h.ownCall) + "         Locator: " + h.ownLocator +
                "   Wertungsgruppe: " + numberToText(settings.scoringGroup);
     lines[1] = Text(54, ' ') + "QRG: " + settings.bandText;
-    lines[2] = Text("Seite     :") + formatTextField(pageField, numberToText(pageNumber)) +
-               Text(19, ' ') + h.headerNote;
+    lines[pageNumberRow] = pageNumberLine(h, pageNumber);
     lines[3] = Text(72, ' ');
     lines[4] = "           |  Zeit |              | RST u. QSO Nummer |         | Punkte";
     lines[5] = "Datum      |  utc  | Rufzeichen   | gegeben | erhalt. | WW Loc. |    km ";
     lines[6] = Text(72, '-');
     return lines;
+}
+
+Text pageNumberLine(const LogHeader& h, float pageNumber) {
+    return Text(pageLabel) + formatTextField(pageField, numberToText(pageNumber)) + Text(pageNoteGap, ' ') +
+           h.headerNote;
+}
+
+void renumberPageLine(Text& line, const LogHeader& h, float pageNumber) {
+    // The field is the same width for every page number: a whole one that
+    // fits it, a blank and the digits, is written over the one before.
+    const std::uint32_t n = plainWhole(pageNumber);
+    const std::size_t size = pageLabel.size() + pageField.size() + pageNoteGap + h.headerNote.size();
+    if (n >= pageBeyondField || line.size() != size) {
+        line = pageNumberLine(h, pageNumber);
+        return;
+    }
+    char* field = line.data() + pageLabel.size();
+    std::memset(field, ' ', pageField.size());
+    writeDigits(field + 1, digitCount(n), n);
 }
 
 void formatQsoLine(const QsoRecord& qso, Text& line) {

@@ -19,6 +19,15 @@ using PageHeader = std::array<Text, pageHeaderLines>;
 // The seven header lines of page `pageNumber`, without margin.
 PageHeader buildPageHeader(const LogHeader& header, const ConversionSettings& settings, float pageNumber);
 
+// The header line with the page number, the only one that changes from
+// page to page: line `pageNumberRow` of buildPageHeader.
+inline constexpr std::size_t pageNumberRow = 2;
+Text pageNumberLine(const LogHeader& header, float pageNumber);
+
+// `line`, made by pageNumberLine for the same header and any page, made the
+// line of page `pageNumber`.
+void renumberPageLine(Text& line, const LogHeader& header, float pageNumber);
+
 // The log line, without margin and line end, in place of what `line` held
 // (its buffer is reused from contact to contact); 71 characters for the
 // usual input, the km field's last digit in column 71. The date yyyymmdd
