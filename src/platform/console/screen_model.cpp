@@ -70,6 +70,12 @@ void ScreenModel::writeBytes(std::string_view bytes) {
     // at once; the cursor then moves as after the byte in that column.
     if (bytes.empty()) return;
     ++generation_;
+    const auto roomInRow = static_cast<std::size_t>(window_.right - column_ + 1);
+    if (!pending_ && bytes.size() < roomInRow) {  // most writes: within the row, the cursor after them
+        std::memcpy(&at(row_, column_), bytes.data(), bytes.size());
+        column_ += static_cast<int>(bytes.size());
+        return;
+    }
     while (!bytes.empty()) {
         if (pending_) carryOutPendingMove();
         const auto room = static_cast<std::size_t>(window_.right - column_ + 1);
