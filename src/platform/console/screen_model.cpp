@@ -66,8 +66,6 @@ bool ScreenModel::printText(std::string_view text) {
 }
 
 void ScreenModel::writeBytes(std::string_view bytes) {
-    // Row by row: the bytes that fit up to the window's right column go in
-    // at once; the cursor then moves as after the byte in that column.
     if (bytes.empty()) return;
     ++generation_;
     const auto roomInRow = static_cast<std::size_t>(window_.right - column_ + 1);
@@ -76,6 +74,12 @@ void ScreenModel::writeBytes(std::string_view bytes) {
         column_ += static_cast<int>(bytes.size());
         return;
     }
+    writeAcrossRows(bytes);
+}
+
+void ScreenModel::writeAcrossRows(std::string_view bytes) {
+    // Row by row: the bytes that fit up to the window's right column go in
+    // at once; the cursor then moves as after the byte in that column.
     while (!bytes.empty()) {
         if (pending_) carryOutPendingMove();
         const auto room = static_cast<std::size_t>(window_.right - column_ + 1);

@@ -84,6 +84,7 @@ private:
                                    static_cast<std::size_t>(columns_);
     }
     unsigned char& at(int row, int column) { return const_cast<unsigned char*>(rowStart(row))[column - 1]; }
+    void writeAcrossRows(std::string_view bytes);
     void carryOutPendingMove();
     void scrollUp();
     void turnOutsideColumnsBack();
