@@ -25,15 +25,14 @@ constexpr std::uint64_t plainAsciiTest(std::uint64_t w) {
 constexpr bool allPlainAscii(std::uint64_t w) { return (plainAsciiTest(w) & wordbytes::highBits) == 0; }
 
 // Whether a text of at least eight bytes is plain ASCII throughout, looked
-// at sixteen bytes at a time; its last word overlaps the rest.
+// at four words at a time; its last word overlaps the rest.
 bool allPlainAscii(std::string_view text) {
-    const char* const data = text.data();
-    std::uint64_t test = plainAsciiTest(wordbytes::load(data + text.size() - 8));
+    const auto test = [&](std::size_t at) { return plainAsciiTest(wordbytes::load(text.data() + at)); };
+    std::uint64_t tests = test(text.size() - 8);
     std::size_t i = 0;
-    for (; i + 16 <= text.size(); i += 16)
-        test |= plainAsciiTest(wordbytes::load(data + i)) | plainAsciiTest(wordbytes::load(data + i + 8));
-    if (i + 8 <= text.size()) test |= plainAsciiTest(wordbytes::load(data + i));
-    return (test & wordbytes::highBits) == 0;
+    for (; i + 32 <= text.size(); i += 32) tests |= test(i) | test(i + 8) | test(i + 16) | test(i + 24);
+    for (; i + 8 <= text.size(); i += 8) tests |= test(i);
+    return (tests & wordbytes::highBits) == 0;
 }
 
 // The display form of a text with bytes other than plain ASCII: runs of
