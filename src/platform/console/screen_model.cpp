@@ -68,8 +68,10 @@ bool ScreenModel::printText(std::string_view text) {
 void ScreenModel::writeBytes(std::string_view bytes) {
     if (bytes.empty()) return;
     ++generation_;
+    // Most writes end left of the window's right column (a pending move
+    // leaves no room for that): the cursor then stands right after them.
     const auto roomInRow = static_cast<std::size_t>(window_.right - column_ + 1);
-    if (!pending_ && bytes.size() < roomInRow) {  // most writes: within the row, the cursor after them
+    if (bytes.size() < roomInRow) {
         std::memcpy(&at(row_, column_), bytes.data(), bytes.size());
         column_ += static_cast<int>(bytes.size());
         return;
