@@ -11,26 +11,36 @@ namespace {
 // Bytes that are their own glyph and their own UTF-8 form.
 constexpr bool isPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 
-// Whether all eight bytes of a word are plain ASCII.
-constexpr bool allPlainAscii(std::uint64_t w) {
-    return !wordbytes::anyHigh(w) && !wordbytes::anyBelow(w, 0x20) && !wordbytes::anyEqual(w, 0x7F);
+// A word whose high bits are all clear here holds plain ASCII alone.
+// Adding 1 sets a byte's high bit from 0x7F to 0xFE, taking 0x20 away sets
+// it below 0x20 and from 0xA0 up: together, every byte that is not plain.
+// A carry or borrow between bytes starts at such a byte, so the first of
+// them is always caught.
+constexpr std::uint64_t plainAsciiTest(std::uint64_t w) {
+    using wordbytes::ones;
+    return (w + ones) | (w - ones * 0x20);
 }
 
-}  // namespace
+// Whether all eight bytes of a word are plain ASCII.
+constexpr bool allPlainAscii(std::uint64_t w) { return (plainAsciiTest(w) & wordbytes::highBits) == 0; }
 
-void appendDisplayUtf8(std::string& out, std::string_view text) {
-    // Runs of plain ASCII are copied whole (found eight bytes at a time);
-    // other bytes come from the table.
+// Whether a text of at least eight bytes is plain ASCII throughout, looked
+// at four words at a time; its last word overlaps the rest.
+bool allPlainAscii(std::string_view text) {
+    const auto test = [&](std::size_t at) { return plainAsciiTest(wordbytes::load(text.data() + at)); };
+    std::uint64_t tests = test(text.size() - 8);
+    std::size_t i = 0;
+    for (; i + 32 <= text.size(); i += 32) tests |= test(i) | test(i + 8) | test(i + 16) | test(i + 24);
+    for (; i + 8 <= text.size(); i += 8) tests |= test(i);
+    return (tests & wordbytes::highBits) == 0;
+}
+
+// The display form of a text with bytes other than plain ASCII: runs of
+// plain ASCII copied whole (found eight bytes at a time), other bytes from
+// the table.
+void appendMixedDisplayUtf8(std::string& out, std::string_view text) {
     const char* const data = text.data();
     std::size_t i = 0;
-    while (i + 8 <= text.size() && allPlainAscii(wordbytes::load(data + i))) i += 8;
-    // A text of at least a word that is plain up to here: its last word,
-    // which overlaps the part already looked at, covers the rest.
-    if (i == text.size() || (text.size() >= 8 && i + 8 > text.size() &&
-                             allPlainAscii(wordbytes::load(data + text.size() - 8)))) {
-        out.append(text);
-        return;
-    }
     std::size_t run = 0;
     while (i < text.size()) {
         if (text.size() - i >= 8 && allPlainAscii(wordbytes::load(data + i))) {
@@ -46,6 +56,14 @@ void appendDisplayUtf8(std::string& out, std::string_view text) {
         ++i;
     }
     out.append(data + run, text.size() - run);
+}
+
+}  // namespace
+
+void appendDisplayUtf8(std::string& out, std::string_view text) {
+    // Most texts are plain ASCII throughout, and go over whole.
+    if (text.size() >= 8 && allPlainAscii(text)) out.append(text);
+    else appendMixedDisplayUtf8(out, text);
 }
 
 std::string toUtf8(std::string_view text) {

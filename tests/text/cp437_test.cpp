@@ -49,11 +49,11 @@ TEST(Cp437, DisplayFormShowsEveryByteAsItsGlyphAndByteZeroAsABlank) {
         EXPECT_EQ(out, "prefix " + row.expected) << row.name;
     }
     // Every byte at every place of plain texts shorter than a word, one
-    // word long, and longer than one or two words.
+    // word long, and longer than one, two or several words.
     for (int b = 0; b < 256; ++b) {
         const Text one(1, static_cast<char>(b));
         const std::string glyph = b == 0 ? " " : cp437::toUtf8(one);
-        for (const std::size_t length : {1, 7, 8, 9, 17}) {
+        for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 24, 31, 33, 73}) {
             for (std::size_t at = 0; at < length; ++at) {
                 Text text(length, 'a');
                 text[at] = static_cast<char>(b);
@@ -61,6 +61,32 @@ TEST(Cp437, DisplayFormShowsEveryByteAsItsGlyphAndByteZeroAsABlank) {
                 cp437::appendDisplayUtf8(out, text);
                 EXPECT_EQ(out, std::string(at, 'a') + glyph + std::string(length - 1 - at, 'a'))
                     << "byte " << b << " at " << at << " of " << length;
+            }
+        }
+    }
+}
+
+// Words are tested for plain ASCII by sums over all their bytes at once,
+// where a byte next to another can carry into it or borrow from it: every
+// pair of bytes side by side, at a word's edge and inside it, must still
+// come out as the two glyphs.
+TEST(Cp437, DisplayFormOfEveryPairOfBytesSideBySide) {
+    const Text plain(24, 'a');
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            const Text pair{static_cast<char>(first), static_cast<char>(second)};
+            std::string glyphs;
+            for (const char c : pair) glyphs += c == 0 ? " " : cp437::toUtf8(Text(1, c));
+            for (const std::size_t at : {0, 3, 7, 15, 22}) {
+                Text text = plain;
+                text.replace(at, 2, pair);
+                std::string out;
+                cp437::appendDisplayUtf8(out, text);
+                const std::string expected = std::string(at, 'a') + glyphs + std::string(plain.size() - at - 2, 'a');
+                if (out != expected) {
+                    ADD_FAILURE() << "bytes " << first << ", " << second << " at " << at;
+                    return;
+                }
             }
         }
     }

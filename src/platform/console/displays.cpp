@@ -116,6 +116,7 @@ void TranscriptDisplay::textWritten(std::string_view bytes) {
 }
 
 void TranscriptDisplay::takeTypedLine() {
+    if (typed_.empty()) return;  // every line but a line input's
     pending_ += typed_;
     typed_.clear();
 }

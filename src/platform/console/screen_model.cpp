@@ -48,6 +48,9 @@ void ScreenModel::setTextWindow(int left, int top, int right, int bottom) {
                             bottom > largestWindowValue || right > columns_ || bottom > rows_;
     if (outOfRange) raiseError(err::illegalArgument);
     window_ = {left, top, right, bottom};
+    // Output never writes outside the window, so this holds until the
+    // window changes.
+    outsideColumnsUniform_ = outsideColumnsAreUniform();
     row_ = top;
     column_ = left;
     pending_ = false;
@@ -63,10 +66,22 @@ bool ScreenModel::printText(std::string_view text) {
 }
 
 void ScreenModel::writeBytes(std::string_view bytes) {
-    // Row by row: the bytes that fit up to the window's right column go in
-    // at once; the cursor then moves as after the byte in that column.
     if (bytes.empty()) return;
     ++generation_;
+    // Most writes end left of the window's right column (a pending move
+    // leaves no room for that): the cursor then stands right after them.
+    const auto roomInRow = static_cast<std::size_t>(window_.right - column_ + 1);
+    if (bytes.size() < roomInRow) {
+        std::memcpy(&at(row_, column_), bytes.data(), bytes.size());
+        column_ += static_cast<int>(bytes.size());
+        return;
+    }
+    writeAcrossRows(bytes);
+}
+
+void ScreenModel::writeAcrossRows(std::string_view bytes) {
+    // Row by row: the bytes that fit up to the window's right column go in
+    // at once; the cursor then moves as after the byte in that column.
     while (!bytes.empty()) {
         if (pending_) carryOutPendingMove();
         const auto room = static_cast<std::size_t>(window_.right - column_ + 1);
@@ -128,8 +143,17 @@ void ScreenModel::scrollUp() {
     const int topRow = order[0];
     std::copy(order + 1, order + height, order);
     order[height - 1] = topRow;
-    // The cells left and right of the window moved up with them, so each
-    // such column is turned back down by one row.
+    // The cells left and right of the window moved up with them; a column
+    // of them that holds one byte throughout looks the same either way.
+    if (!outsideColumnsUniform_) turnOutsideColumnsBack();
+    std::memset(&at(window_.bottom, window_.left), blank, static_cast<std::size_t>(window_.width()));
+}
+
+void ScreenModel::turnOutsideColumnsBack() {
+    // Each column left and right of the window is turned back down by one
+    // row, as it was before the rows moved.
+    int* const order = rowOrder_.data() + (window_.top - 1);
+    const int height = window_.height();
     const auto cellAt = [&](int windowRow, int column) -> unsigned char& {
         return cells_[static_cast<std::size_t>(order[windowRow]) * static_cast<std::size_t>(columns_) +
                       static_cast<std::size_t>(column - 1)];
@@ -141,7 +165,16 @@ void ScreenModel::scrollUp() {
         for (int r = height - 1; r > 0; --r) cellAt(r, c) = cellAt(r - 1, c);
         cellAt(0, c) = topCell;
     }
-    std::memset(&at(window_.bottom, window_.left), blank, static_cast<std::size_t>(window_.width()));
+}
+
+bool ScreenModel::outsideColumnsAreUniform() const {
+    for (int c = 1; c <= columns_; ++c) {
+        if (c == window_.left) c = window_.right + 1;
+        if (c > columns_) break;
+        for (int r = window_.top + 1; r <= window_.bottom; ++r)
+            if (cell(r, c) != cell(window_.top, c)) return false;
+    }
+    return true;
 }
 
 std::string ScreenModel::dump(int firstRow, int lastRow) const {

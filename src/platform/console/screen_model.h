@@ -84,8 +84,13 @@ private:
                                    static_cast<std::size_t>(columns_);
     }
     unsigned char& at(int row, int column) { return const_cast<unsigned char*>(rowStart(row))[column - 1]; }
+    void writeAcrossRows(std::string_view bytes);
     void carryOutPendingMove();
     void scrollUp();
+    void turnOutsideColumnsBack();
+    // Whether each column left and right of the window holds one byte in
+    // all the window's rows.
+    bool outsideColumnsAreUniform() const;
 
     int rows_;
     int columns_;
@@ -94,6 +99,9 @@ private:
     std::vector<unsigned char> cells_;
     std::vector<int> rowOrder_;
     TextWindow window_;
+    // Each column beside the window holds one byte in all its rows: a
+    // scroll, which moves whole rows, then leaves those cells as they were.
+    bool outsideColumnsUniform_ = true;
     int row_ = 1;
     int column_ = 1;
     bool cursorVisible_ = false;

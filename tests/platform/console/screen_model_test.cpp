@@ -316,12 +316,14 @@ TEST(ScreenModel, RandomOutputMatchesACellByCellScreen) {
     for (int round = 0; round < 300; ++round) {
         const int rows = 1 + below(12);
         const int columns = 1 + below(30);
+        // Few letters make columns beside a window that hold one byte.
+        const int letters = 1 + below(3) * below(13);
         ScreenModel model(rows, columns);
         CellByCellScreen plain(rows, columns);
         for (int op = 0; op < 60; ++op) {
             SCOPED_TRACE("round " + std::to_string(round) + ", operation " + std::to_string(op));
             std::string text(static_cast<std::size_t>(below(3 * columns)), ' ');
-            for (char& c : text) c = static_cast<char>('a' + below(26));
+            for (char& c : text) c = static_cast<char>('a' + below(letters));
             switch (below(7)) {
                 case 0: {
                     int left = 1 + below(columns), right = 1 + below(columns);
@@ -354,6 +356,53 @@ TEST(ScreenModel, RandomOutputMatchesACellByCellScreen) {
             }
             plain.expectSameAs(model);
             if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+// A scroll moves whole rows and turns the cells beside the window back
+// only where a column of them holds more than one byte: whatever those
+// columns hold, they stay as they were, through later windows too.
+TEST(ScreenModel, ScrollingLeavesTheColumnsBesideTheWindowAsTheyWere) {
+    struct Case {
+        const char* name;
+        std::function<char(int row)> left, right;  // the marks in columns 1 and 80
+    };
+    const auto same = [](char c) { return [c](int) { return c; }; };
+    const auto perRow = [](int row) { return static_cast<char>('A' + row - 1); };
+    const std::vector<Case> cases = {
+        {"one byte down each column", same('|'), same('#')},
+        {"one byte in the window's rows, others above and below", same('|'),
+         [](int row) { return row >= 3 && row <= 6 ? 'Z' : 'Y'; }},
+        {"a different byte in each row", perRow, perRow},
+        {"one byte on the left, a different one in each row on the right", same('|'), perRow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenModel model;
+        CellByCellScreen plain(model.rows(), model.columns());
+        for (int r = 1; r <= model.rows(); ++r) {
+            const std::string row = c.left(r) + std::string(78, '.') + c.right(r);
+            model.setCursor(r, 1);
+            model.writeBytes(row);
+            plain.setCursor(r, 1);
+            plain.writeBytes(row);
+        }
+        const auto lines = [&](int count) {
+            for (int i = 1; i <= count; ++i) {
+                const std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i), '-');
+                model.printText(line);
+                model.newLine();
+                plain.printText(line);
+                plain.newLine();
+            }
+        };
+        for (const TextWindow& w : {TextWindow{2, 3, 79, 6}, TextWindow{1, 3, 40, 6}, TextWindow{2, 3, 79, 6},
+                                    TextWindow{1, 1, 80, 25}}) {
+            model.setTextWindow(w.left, w.top, w.right, w.bottom);
+            plain.setTextWindow(w);
+            lines(10);
+            plain.expectSameAs(model);
         }
     }
 }
