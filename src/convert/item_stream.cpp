@@ -243,85 +243,56 @@ float readNumberItem(InputFile& file) {
     return textToNumber({digits, length});
 }
 
-bool readUsualLine(InputFile& file, std::span<std::string_view> items) {
-    if (items.empty()) return false;
-    const std::string_view chunk = file.buffered();
-    const char* const p = chunk.data();
-    // A line end found below this makes every item shorter than a number item.
-    const std::size_t limit = std::min(chunk.size(), maxNumberItem);
-    const std::size_t last = items.size() - 1;
-    std::size_t k = 0;      // the item being read
-    std::size_t start = 0;  // where its text starts, behind the blanks every read passes over
-    // The byte at `at` ends item k: a comma before the last item, the CR
-    // LF behind it. Any other ends the line as no usual one.
-    enum class Step { next, done, unusual };
-    const auto separator = [&](std::size_t at) {
-        if (p[at] == ',' && k != last) {
-            ++k;
-            start = at + 1;
-            return Step::next;
-        }
-        if (p[at] == '\r' && k == last && at + 1 < chunk.size() && p[at + 1] == '\n') {
-            file.consume(at + 2);
-            return Step::done;
-        }
-        return Step::unusual;
-    };
-    // Eight bytes at a time; only the bytes below all text bytes are looked
-    // at, each where the mask marks it.
-    std::size_t i = 0;
-    while (i < limit) {
-        std::uint64_t word;
-        if (i + 8 <= limit) {
-            word = wordbytes::load(p + i);
-        } else {
-            char tail[8];
-            std::memset(tail, 'x', sizeof tail);
-            std::memcpy(tail, p + i, limit - i);
-            word = wordbytes::load(tail);
-        }
-        const std::size_t base = i;
-        i = std::min(base + 8, limit);
-        const std::uint64_t low = wordbytes::belowMask(word, aboveAllStops);
-        const std::uint64_t commas = wordbytes::equalMask(word, ',');
-        if (low == commas && k + static_cast<std::size_t>(wordbytes::countMarked(commas)) <= last) {
-            // Commas only, none behind the last item: each ends its item.
-            for (std::uint64_t marks = commas; marks != 0; marks = wordbytes::withoutFirst(marks)) {
-                const std::size_t at = base + wordbytes::firstMarked(marks);
-                items[k++] = {p + start, at - start};
-                start = at + 1;
-            }
-            continue;
-        }
-        for (std::uint64_t marks = low; marks != 0;
-             marks = wordbytes::withoutFirst(marks)) {
-            const std::size_t at = base + wordbytes::firstMarked(marks);
-            const char c = p[at];
-            if (c == ',' || c == '\r') {
-                items[k] = {p + start, at - start};
-                const Step step = separator(at);
-                if (step != Step::next) return step == Step::done;
-            } else if (c == ' ' && at == start) {
-                start = at + 1;
-            } else if (c == quote && at == start) {
-                // Quoted, as stage 1 writes a field with a blank or a comma:
-                // a comma or the line end must follow the closing quote at once.
-                const char* const close = static_cast<const char*>(std::memchr(p + at + 1, quote, limit - at - 1));
-                if (close == nullptr) return false;
-                items[k] = {p + at + 1, static_cast<std::size_t>(close - (p + at + 1))};
-                const auto behind = static_cast<std::size_t>(close - p) + 1;
-                if (behind >= limit) return false;
-                const Step step = separator(behind);
-                if (step != Step::next) return step == Step::done;
-                i = behind + 1;  // the marks of this word lie inside the quotes
-                break;
-            } else if (c == ' ' || c == quote || c == tab || c == lineFeed || c == ctrlZ) {
-                return false;  // inside an item, or a byte no usual line holds
-            }
-            // any other low byte is text, such as "+"
-        }
+namespace {
+
+// The bytes that end a plain item of a usual line, or make it none.
+constexpr ByteSet usualStops = byteSet(",\r\x1A\t\n\" ");
+
+}  // namespace
+
+const char* UsualLine::padded(std::string_view chunk, Room& room) {
+    static_assert(allBelow(usualStops, firstTextByte), "the usual item's read passes over no stop");
+    // std::copy, not memcpy: at the end of the file there is no chunk at all.
+    std::fill(std::copy(chunk.begin(), chunk.end(), room.begin()), room.end(), static_cast<char>(ctrlZ));
+    return room.data();
+}
+
+void UsualLine::assign(Text& text, const char* s, std::size_t n) { text.assign(s, n); }
+
+std::size_t UsualLine::anyItem(const char* line, std::size_t at, bool last, std::string_view& item) {
+    std::size_t i = at;
+    while (i < lineLimit && line[i] == ' ') ++i;
+    if (i >= lineLimit) return 0;
+    std::size_t begin = i;
+    std::size_t end = i;
+    if (line[i] == quote) {
+        const auto* const close = static_cast<const char*>(std::memchr(line + i + 1, quote, lineLimit - i - 1));
+        if (close == nullptr) return 0;
+        begin = i + 1;
+        end = static_cast<std::size_t>(close - line);
+        i = end + 1;
+    } else {
+        while (i < lineLimit && !usualStops[static_cast<unsigned char>(line[i])]) ++i;
+        end = i;
     }
-    return false;
+    if (i >= lineLimit) return 0;
+    if (last ? line[i] != '\r' || line[i + 1] != '\n' : line[i] != ',') return 0;
+    item = {line + begin, end - begin};
+    return i + (last ? 2 : 1);
+}
+
+std::size_t UsualLine::anyText(const char* line, std::size_t at, bool last, Text& into) {
+    std::string_view item;
+    const std::size_t behind = anyItem(line, at, last, item);
+    if (behind != 0) into.assign(item);
+    return behind;
+}
+
+std::size_t UsualLine::anyNumber(const char* line, std::size_t at, bool last, float& into) {
+    std::string_view item;
+    const std::size_t behind = anyItem(line, at, last, item);
+    if (behind != 0) into = textToNumber(item);
+    return behind;
 }
 
 LineRead readLineText(InputFile& file, Text& text) {

@@ -3,13 +3,16 @@
 // number. When no item is left, a read raises error 62 and consumes nothing.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <span>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/files.h"
 #include "text/cp437.h"
 #include "text/strings.h"
+#include "text/word_bytes.h"
 
 namespace veldris {
 
@@ -32,16 +35,162 @@ Text readTextItem(InputFile& file);
 // textToNumber of its text.
 float readNumberItem(InputFile& file);
 
-// The usual record line, read in one pass: exactly `items.size()` items up
-// to a CR LF, in the buffer whole, shorter than a number item; each item
-// plain (blanks in front of it only, no double quote, TAB, LF, CR or 0x1A)
-// or quoted, with its comma or the line end right behind the closing
-// quote. Then each item is what
-// readTextItem gives (readNumberItem: textToNumber of it), as a view into
-// the buffer valid until the next read, the line is consumed and the
-// answer is true. Any other line: false, nothing consumed, and its items
-// are read one by one.
-bool readUsualLine(InputFile& file, std::span<std::string_view> items);
+// The usual record line, as stage 1 writes it, read in one pass over the
+// buffer: its items one after the other, each taken with its kind as soon
+// as it is found, up to the CR LF behind the last. The line lies in the
+// buffer whole, shorter than a number item (its CR below byte 255); each
+// item is plain (blanks in front of it only, no double quote, TAB, LF, CR
+// or 0x1A) or quoted, with its comma or the line end right behind the
+// closing quote. Then each item is what readTextItem gives (readNumberItem:
+// textToNumber of it). A read that answers false has met what no usual
+// line holds; nothing is consumed before the read of the last item, so the
+// line is then read item by item from its start, and those item reads give
+// the items read so far the same values again.
+class UsualLine {
+public:
+    // Room for a copy of a line near the buffer's end: the bytes below 255,
+    // where every item starts, and the 17 an item's read may look at from
+    // its start.
+    using Room = std::array<char, maxNumberItem + 17>;
+
+    UsualLine(InputFile& file, Room& room) : file_(file) {
+        const std::string_view chunk = file.buffered();
+        line_ = chunk.size() >= room.size() ? chunk.data() : padded(chunk, room);
+    }
+    UsualLine(const UsualLine&) = delete;
+    UsualLine& operator=(const UsualLine&) = delete;
+
+    // The next item and the comma behind it, or with `last` the CR LF
+    // behind it, which ends the line: then the line is consumed. Always
+    // inlined: the caller's kinds and `last` are known where it reads, and
+    // a call would cost as much as the usual item's read.
+    [[gnu::always_inline]] bool text(Text& into, bool last = false) {
+        for (;;) {
+            if (at_ >= lineLimit) return false;
+            const char* const s = line_ + at_;
+            // Up to 15 bytes of plain text, each from 0x2D on, and the first
+            // byte below that their separator: the item of nearly every line.
+            // Byte by byte, as most items are a few bytes long.
+            std::size_t n = 0;
+            while (n < 16 && static_cast<unsigned char>(s[n]) >= firstTextByte) ++n;
+            if (n < 16) {
+                if (separatorAt(at_ + n, last)) {
+                    assignShort(into, s, n);
+                    return pass(at_ + n, last);
+                }
+                // A blank in front of the item is passed over; a blank alone
+                // is how stage 1 writes an empty field.
+                if (n == 0 && *s == ' ') {
+                    if (!last && s[1] == ',') {
+                        into.clear();
+                        at_ += 2;
+                        return true;
+                    }
+                    ++at_;
+                    continue;
+                }
+            }
+            return taken(anyText(line_, at_, last, into), last);
+        }
+    }
+
+    [[gnu::always_inline]] bool number(float& into, bool last = false) {
+        if (at_ >= lineLimit) return false;
+        // One to seven digits alone, whose value a float holds exactly; any
+        // other number is read from its text. Byte by byte: reports,
+        // serials and distances have few digits.
+        const char* const s = line_ + at_;
+        std::uint32_t value = digitAt(s, 0);
+        if (value <= 9) {
+            std::size_t n = 1;
+            for (std::uint32_t d = 0; n < 8 && (d = digitAt(s, n)) <= 9; ++n) value = value * 10 + d;
+            if (n < 8 && separatorAt(at_ + n, last)) {
+                into = static_cast<float>(value);
+                return pass(at_ + n, last);
+            }
+        }
+        return taken(anyNumber(line_, at_, last, into), last);
+    }
+
+private:
+    // A usual line's CR lies below this byte.
+    static constexpr std::size_t lineLimit = maxNumberItem;
+    // Every byte from this one on is plain item text; each byte below it
+    // is looked at on its own.
+    static constexpr unsigned char firstTextByte = 0x2D;
+
+    // The line near the end of the buffer: its bytes copied into `room`,
+    // then 0x1A, which no usual line holds outside quotes.
+    static const char* padded(std::string_view chunk, Room& room);
+
+    // The value of the digit at s[i], above 9 for any other byte.
+    static std::uint32_t digitAt(const char* s, std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])) - '0';
+    }
+
+    // Whether the item's separator is at `i`: a comma, or with `last` a CR
+    // LF below the limit.
+    bool separatorAt(std::size_t i, bool last) const {
+        if (!last) return line_[i] == ',';
+        return i < lineLimit && line_[i] == '\r' && line_[i + 1] == '\n';
+    }
+    // Behind the separator at `i`: the next item, or with `last` the line
+    // consumed.
+    bool pass(std::size_t i, bool last) {
+        if (last)
+            file_.consume(i + 2);
+        else
+            at_ = i + 1;
+        return true;
+    }
+    // The same where a read found the item ending before `behind`, or no
+    // item a usual line holds (0).
+    bool taken(std::size_t behind, bool last) {
+        if (behind == 0) return false;
+        if (last)
+            file_.consume(behind);
+        else
+            at_ = behind;
+        return true;
+    }
+
+    // `n` bytes (at most 15) from `s` in place of what `text` held: written
+    // over it in words where it is as long or longer, as it mostly is from
+    // one contact to the next.
+    [[gnu::always_inline]] static void assignShort(Text& text, const char* s, std::size_t n) {
+        if (n > text.size()) {
+            assign(text, s, n);
+            return;
+        }
+        text.resize(n);  // never longer: only the length is set
+        char* const d = text.data();
+        if (n >= 8) {
+            wordbytes::store(d, wordbytes::load(s));
+            wordbytes::store(d + n - 8, wordbytes::load(s + n - 8));
+        } else if (n >= 4) {
+            std::memcpy(d, s, 4);
+            std::memcpy(d + n - 4, s + n - 4, 4);
+        } else if (n > 0) {
+            d[0] = s[0];
+            d[n / 2] = s[n / 2];
+            d[n - 1] = s[n - 1];
+        }
+    }
+    // text.assign(s, n), kept out of the reads.
+    static void assign(Text& text, const char* s, std::size_t n);
+
+    // The item at `at` by every rule of a usual line (blanks in front,
+    // quoted, longer, with text bytes below 0x2D): the place behind its
+    // separator, or 0 for an item no usual line holds. The item's text, or
+    // with anyText and anyNumber its value, is put in the last argument.
+    static std::size_t anyItem(const char* line, std::size_t at, bool last, std::string_view& item);
+    static std::size_t anyText(const char* line, std::size_t at, bool last, Text& into);
+    static std::size_t anyNumber(const char* line, std::size_t at, bool last, float& into);
+
+    InputFile& file_;
+    const char* line_;
+    std::size_t at_ = 0;  // where the next item starts
+};
 
 // One line text of a contest data file, where only ";" separates fields and
 // a comma is text: blanks before it skipped; plain up to a line end (CR LF,

@@ -7,7 +7,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,33 +23,46 @@ int reopened(int fd) {
     return open(path.c_str(), O_RDONLY);
 }
 
-void checkUsualLine(int fd) {
+// Reads the first line as a usual line of 15 items, all texts or all
+// numbers, and compares it with the item reads of that kind: both give the
+// same items, and the same next read behind the line. A line that is no
+// usual one is left unread.
+void checkUsualLine(int fd, bool numbers) {
     using namespace veldris;
-    const int texts = reopened(fd);
-    const int numbers = reopened(fd);
+    const int items = reopened(fd);
     const int once = reopened(fd);
-    if (texts < 0 || numbers < 0 || once < 0) std::abort();
+    const int fresh = reopened(fd);
+    if (items < 0 || once < 0 || fresh < 0) std::abort();
     {
-        InputFile textFile(texts), numberFile(numbers), onceFile(once);
-        std::array<std::string_view, 15> items;
-        if (readUsualLine(onceFile, items)) {
-            for (const std::string_view item : items) {
-                if (readTextItem(textFile) != item) std::abort();
-                const float a = readNumberItem(numberFile);
-                const float b = textToNumber(item);
+        InputFile itemFile(items), onceFile(once), freshFile(fresh);
+        UsualLine::Room room;
+        UsualLine line(onceFile, room);
+        bool usual = true;
+        for (int k = 1; k <= 15 && usual; ++k) {
+            if (numbers) {
+                float b = 0;
+                usual = line.number(b, k == 15);
+                if (!usual) break;
+                const float a = readNumberItem(itemFile);
                 if (a != b && !(a != a && b != b)) std::abort();
-            }
-            // Both at the next line now.
-            try {
-                if (readTextItem(onceFile) != readTextItem(textFile)) std::abort();
-            } catch (const Error& e) {
-                if (e.number != err::inputPastEnd) std::abort();
+            } else {
+                Text b;
+                usual = line.text(b, k == 15);
+                if (usual && readTextItem(itemFile) != b) std::abort();
             }
         }
+        // Behind the line both reads are at the next one; a line that is no
+        // usual one is left whole to the item reads.
+        InputFile& other = usual ? itemFile : freshFile;
+        try {
+            if (readTextItem(onceFile) != readTextItem(other)) std::abort();
+        } catch (const Error& e) {
+            if (e.number != err::inputPastEnd) std::abort();
+        }
     }
-    close(texts);
-    close(numbers);
+    close(items);
     close(once);
+    close(fresh);
 }
 
 }  // namespace
@@ -63,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fd < 0) std::abort();
     if (size > 1 && write(fd, data + 1, size - 1) != static_cast<ssize_t>(size - 1)) std::abort();
     lseek(fd, 0, SEEK_SET);
-    checkUsualLine(fd);
+    checkUsualLine(fd, false);
+    checkUsualLine(fd, true);
     {
         InputFile file(fd);
         // Each item consumes at least one byte, so more reads than bytes

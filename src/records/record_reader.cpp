@@ -1,14 +1,11 @@
 #include "records/record_reader.h"
 
 #include <array>
-#include <span>
-#include <string_view>
 #include <utility>
 
 #include "control/record_layout.h"
 #include "control/run_files.h"
 #include "convert/item_stream.h"
-#include "text/numbers.h"
 
 namespace veldris {
 
@@ -45,15 +42,16 @@ constexpr bool placesFollowTheLayout() {
 }
 static_assert(placesFollowTheLayout(), "every item of a contact has one place of its kind");
 
-// Item `Item` of a contact into its place, from the text the one-pass read
-// found or by an item read of its kind; unrolled over the record at
-// compile time, since this is done for every contact.
+// Item `Item` of a contact into its place, from the usual line or by an
+// item read of its kind; unrolled over the record at compile time, since
+// this is done for every contact.
 template <int Item>
-void takeItem(QsoRecord& q, std::string_view text) {
+bool takeItem(QsoRecord& q, UsualLine& line) {
+    constexpr bool last = Item == fieldCount(RecordKind::Contact);
     if constexpr (isNumberItem(RecordKind::Contact, Item))
-        q.*numberItems[Item] = textToNumber(text);
+        return line.number(q.*numberItems[Item], last);
     else
-        (q.*textItems[Item]).assign(text);
+        return line.text(q.*textItems[Item], last);
 }
 template <int Item>
 void readItem(QsoRecord& q, InputFile& f) {
@@ -63,8 +61,8 @@ void readItem(QsoRecord& q, InputFile& f) {
         readTextItem(f, q.*textItems[Item]);
 }
 template <std::size_t... I>
-void takeItems(QsoRecord& q, std::span<const std::string_view> texts, std::index_sequence<I...>) {
-    (takeItem<static_cast<int>(I) + 1>(q, texts[I]), ...);
+bool takeItems(QsoRecord& q, UsualLine& line, std::index_sequence<I...>) {
+    return (takeItem<static_cast<int>(I) + 1>(q, line) && ...);
 }
 template <std::size_t... I>
 void readItems(QsoRecord& q, InputFile& f, std::index_sequence<I...>) {
@@ -111,12 +109,10 @@ const QsoRecord* RecordReader::readQsoRecord() {
     p_.readOrStop(intermediateFile, [&] {
         InputFile& f = p_.files.input(fileNumber::intermediate);
         // The usual line, as stage 1 writes it, in one pass over the buffer.
-        if (std::array<std::string_view, items> texts; readUsualLine(f, texts)) {
-            takeItems(q, texts, std::make_index_sequence<items>());
-            return;
-        }
-        // Item by item: at the end of the data the items not reached keep
-        // the previous contact's values.
+        if (UsualLine line(f, room_); takeItems(q, line, std::make_index_sequence<items>())) return;
+        // Item by item, from the line's start, which gives the items the
+        // one pass took the same values again: at the end of the data the
+        // items not reached keep the previous contact's values.
         readItems(q, f, std::make_index_sequence<items>());
     });
     return p_.state.endOfFile == 1 ? nullptr : &qso_;

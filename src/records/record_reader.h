@@ -4,6 +4,7 @@
 #pragma once
 
 #include "control/program.h"
+#include "convert/item_stream.h"
 #include "records/contest_records.h"
 
 namespace veldris {
@@ -35,6 +36,7 @@ public:
 private:
     Program& p_;
     QsoRecord qso_;
+    UsualLine::Room room_;
 };
 
 }  // namespace veldris

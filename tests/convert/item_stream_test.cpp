@@ -260,6 +260,52 @@ TEST(ItemStream, EveryStopByteAtEveryPlaceOfALongItem) {
     }
 }
 
+// Reads `line` (4 items) once as texts and once as numbers in one pass, or
+// finds it no usual line, as told; then each item must be what the item read
+// of that kind gives, and the next read starts behind the line. A line that
+// is no usual one is left to the item reads untouched.
+void checkUsualLine(const std::string& line, bool expectUsual) {
+    TempDir dir;
+    writeFile(dir / "items", line + "next,");
+    FileTable files(dir.path().string());
+    for (const bool numbers : {false, true}) {
+        SCOPED_TRACE(numbers ? "as numbers" : "as texts");
+        files.openInput(1, "items");
+        files.openInput(2, "items");
+        UsualLine::Room room;
+        UsualLine usual(files.input(1), room);
+        bool read = true;
+        for (int k = 1; k <= 4 && read; ++k) {
+            SCOPED_TRACE("item " + std::to_string(k));
+            if (numbers) {
+                float number = -1;
+                read = usual.number(number, k == 4);
+                if (read) {
+                    EXPECT_EQ(number, readNumberItem(files.input(2)));
+                }
+            } else {
+                Text text = "before";
+                read = usual.text(text, k == 4);
+                if (read) {
+                    EXPECT_EQ(text, readTextItem(files.input(2)));
+                }
+            }
+        }
+        EXPECT_EQ(read, expectUsual);
+        if (read) {
+            EXPECT_EQ(readTextItem(files.input(1)), "next");
+        } else {
+            // Nothing consumed: the item reads start at the line's start.
+            files.closeFile(2);
+            files.openInput(2, "items");
+            EXPECT_EQ(readTextItem(files.input(1)), readTextItem(files.input(2)));
+            EXPECT_EQ(readTextItem(files.input(1)), readTextItem(files.input(2)));
+        }
+        files.closeFile(1);
+        files.closeFile(2);
+    }
+}
+
 // The one-pass read of a usual line must give what the item reads give, or
 // leave the line to them untouched.
 TEST(ItemStream, AUsualLineReadInOnePassOrLeftToTheItemReads) {
@@ -302,23 +348,60 @@ TEST(ItemStream, AUsualLineReadInOnePassOrLeftToTheItemReads) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        checkUsualLine(row.line, row.usual);
+    }
+}
+
+// The same reads of lines that hold every form of number item, and of lines
+// where the buffer ends: the line whole near the buffer's end, or cut there.
+TEST(ItemStream, AUsualLineOfNumbersOrAtTheBuffersEnd) {
+    const struct {
+        const char* name;
+        std::string line;
+        bool usual;
+    } rows[] = {
+        {"one to seven digits", "1,12,1234567,0000000\r\n", true},
+        {"eight and nine digits", "12345678,123456789,16777217,99999999\r\n", true},
+        {"leading zeros", "0001,00000000000000001,0,00\r\n", true},
+        {"a sign, a point, an exponent", "-5,+5,5.,.5E2\r\n", true},
+        {"digits and text", "5a,a5,5/,12:00\r\n", true},
+        {"radix forms", "&H7FFF,&O17,&B101,&HFFFF\r\n", true},
+        {"blanks in front of digits", " 1,  22, 333,4\r\n", true},
+        {"quoted digits", "\"1\",\"22\",\" 3\",\"4 \"\r\n", true},
+        {"digits and a blank behind", "1 ,2,3,4\r\n", false},
+        {"digits around a blank", "1 2,3,4,5\r\n", false},
+        {"digits and a TAB", "1\t2,3,4,5\r\n", false},
+        {"digits up to a CR alone", "1,2,3,4\r5\r\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        checkUsualLine(row.line, row.usual);
+    }
+    // The lines of a file of 64 KiB and more: wherever the buffer ends
+    // behind a line, or inside it, it is read as it is far from the end.
+    const std::string line = "19960203,1403,QQ9YHI/P,599\r\n";
+    for (std::size_t shift = 0; shift <= 300; ++shift) {
+        SCOPED_TRACE("shifted by " + std::to_string(shift));
+        std::string bytes = std::string(InputFile::bufferSize - 300 + shift, 'x') + "\r\n";
+        for (int k = 0; k < 14; ++k) bytes += line;
         TempDir dir;
-        writeFile(dir / "items", row.line + "next,");
+        writeFile(dir / "items", bytes + "next,");
         FileTable files(dir.path().string());
         files.openInput(1, "items");
         files.openInput(2, "items");
-        std::array<std::string_view, 4> items;
-        ASSERT_EQ(readUsualLine(files.input(1), items), row.usual);
-        if (!row.usual) {
-            // Nothing consumed: the item reads start at the line's start.
-            EXPECT_EQ(readTextItem(files.input(1)), readTextItem(files.input(2)));
-            EXPECT_EQ(readTextItem(files.input(1)), readTextItem(files.input(2)));
-            continue;
-        }
-        files.openInput(3, "items");
-        for (const std::string_view item : items) {
-            EXPECT_EQ(item, readTextItem(files.input(2)));
-            EXPECT_EQ(textToNumber(item), readNumberItem(files.input(3)));
+        readTextItem(files.input(1));
+        readTextItem(files.input(2));
+        for (int k = 0; k < 14; ++k) {
+            SCOPED_TRACE("line " + std::to_string(k + 1));
+            UsualLine::Room room;
+            UsualLine usual(files.input(1), room);
+            std::array<Text, 4> items;
+            bool read = true;
+            for (std::size_t i = 0; i < items.size() && read; ++i) read = usual.text(items[i], i + 1 == items.size());
+            if (!read) {
+                for (Text& item : items) item = readTextItem(files.input(1));
+            }
+            for (const Text& item : items) ASSERT_EQ(item, readTextItem(files.input(2)));
         }
         EXPECT_EQ(readTextItem(files.input(1)), "next");
     }

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "control/record_layout.h"
+#include "convert/item_stream.h"
 #include "support/program_run.h"
 #include "support/test_support.h"
+#include "text/error.h"
 
 namespace veldris {
 namespace {
@@ -87,6 +94,103 @@ TEST(Records, HeaderFieldsNotReachedStayEmpty) {
             if (run.screen.rowBytes(row).starts_with("Datei  zu Ende")) ++messages;
         EXPECT_EQ(messages, r.endMessages) << "'" << r.bytes << "'";
     }
+}
+
+// A contact's items in their order, each number by its exact value.
+std::vector<std::string> itemsOf(const QsoRecord& q) {
+    const auto exact = [](float x) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%a", static_cast<double>(x));
+        return std::string(text);
+    };
+    return {q.date,    q.time,   q.call,  exact(q.reportSent), exact(q.serialSent), exact(q.reportReceived),
+            exact(q.serialReceived), q.text8, q.locator, exact(q.km), exact(q.number11), q.text12, q.text13,
+            q.text14,  q.text15};
+}
+
+// The contacts of an intermediate file as the item reads of their kinds
+// give them, one item after the other; at the end of the data the items
+// not reached keep the previous contact's values, and that last, partly
+// read contact is the last one here.
+std::vector<std::vector<std::string>> contactsItemByItem(const testing::TempDir& dir) {
+    FileTable files(dir.path().string());
+    files.openInput(1, "tmp.$$$");
+    InputFile& f = files.input(1);
+    std::vector<std::vector<std::string>> contacts;
+    std::vector<std::string> items(15);
+    try {
+        for (const RecordKind kind : {RecordKind::Head, RecordKind::Station})
+            for (int item = 1; item <= fieldCount(kind); ++item)
+                isNumberItem(kind, item) ? static_cast<void>(readNumberItem(f)) : static_cast<void>(readTextItem(f));
+        for (;;) {
+            for (int item = 1; item <= 15; ++item) {
+                std::string& into = items[static_cast<std::size_t>(item - 1)];
+                if (isNumberItem(RecordKind::Contact, item)) {
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%a", static_cast<double>(readNumberItem(f)));
+                    into = text;
+                } else {
+                    into = readTextItem(f);
+                }
+            }
+            contacts.push_back(items);
+        }
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number, err::inputPastEnd);
+    }
+    contacts.push_back(items);
+    return contacts;
+}
+
+// Usual contact lines, read in one pass, and lines that are nearly so, read
+// item by item: every contact must come out as the item reads give it, the
+// lines read in one pass, those left to the item reads and those whose
+// items the reads shift alike.
+TEST(Records, EveryContactAsTheItemReadsGiveIt) {
+    const std::string usual = "19960203,1403,QQ9YHI,59,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n";
+    const std::string lines[] = {
+        usual,
+        "19960203,1404,QQ1QLJ/P,599,20,579,3,CW,JO50HM,379,0,E,\"QSL via Buero\", ,\r\n",
+        "19960203,1405,QQ2ABC/MM,5,1234567,5,16777216,FM,JN68RJ,9999999,1,E,,,\r\n",
+        "19960203,1406,QQ3ABCDEFGHIJKLM,59,12345678,59,123456789,SSB,JO40VH,80.4,-1,E, , ,x\r\n",
+        "19960203,1407,QQ4ABCDEFGHIJKLMN,&H10,1E3, 7,\"8\",SSB,JO40VH,,.5,E,  t 13,\"t, 14\",\"\"\r\n",
+        "19960203,1408,QQ5\x81\x01+!,59,5a,59,0007,\"S S B\",JO40VH,80,1,E,,,t 15 with blanks\r\n",
+        "19960203,1409,QQ6X,59 ,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n",
+        "19960203,1410,QQ7X,59,1,57,12,mode SSB,JO40VH,80,1,E, , ,\r\n",
+        "19960203,1411,QQ8X,59,1,57,12,SSB,JO40VH,80,1,E, ,\r\n",
+        "19960203,1412,QQ9X,59,1,57,12,SSB,JO40VH,80,1,E, , , ,\r\n",
+        "19960203,1413,QQ0X,59,1\t0,57,12,SSB,JO40VH,80,1,E, , ,\r\n",
+        "19960203,1414,QQ1Y,59,1,57,12,SSB\n,JO40VH,80,1,E, , ,\r\n",
+        "19960203,1415,QQ2Y,59,1,57,12,SSB,JO40VH,80,1,E, , ,\r",
+        "19960203,1416,QQ3Y,59,1,57,12,SSB,JO40VH,80,1,E, , ,\n",
+        "19960203,1417,\"QQ4Y\"x,59,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n",
+        "19960203,1418,QQ5Y,59,1,57,12,SSB,JO40VH,80,1,E, , ," + std::string(220, 'z') + "\r\n",
+        "19960203,1419,QQ6Y,59,1,57,12,SSB,JO40VH,80,1,E, , ," + std::string(200, 'z') + "\r\n",
+        usual,
+    };
+    std::string bytes = "KOPF,1.41,Note\r\nE,QQ4RTV/P,JO50JP,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21\r\n";
+    // Over more than one buffer, so that lines lie at its end and across it.
+    while (bytes.size() < 3 * InputFile::bufferSize / 2)
+        for (const std::string& line : lines) bytes += line;
+    bytes += "19960203,1420,QQ7Y,59,1,57\r\n";  // the data ends inside a contact
+
+    testing::ProgramRun run;
+    run.files.openFresh(3, "tmp.$$$");
+    run.files.writeText(3, bytes);
+    RecordReader reader(run.p);
+    reader.readLogHeader();
+    const std::vector<std::vector<std::string>> expected = contactsItemByItem(run.dir);
+    const QsoRecord* record = nullptr;
+    std::size_t n = 0;
+    while (const QsoRecord* q = reader.readQsoRecord()) {
+        ASSERT_LT(n + 1, expected.size());
+        ASSERT_EQ(itemsOf(*q), expected[n]) << "contact " << n + 1;
+        record = q;
+        ++n;
+    }
+    EXPECT_EQ(n + 1, expected.size());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(itemsOf(*record), expected.back()) << "the contact the data ends in";
 }
 
 }  // namespace
