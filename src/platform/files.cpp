@@ -4,6 +4,7 @@
 // the opens, names and paths are in the host's files.cpp.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/host_files.h"
@@ -47,7 +48,7 @@ FileTable::Slot& FileTable::openSlot(int number) {
 void FileTable::reopenForReading(int number) {
     Slot& slot = openSlot(number);
     if (!slot.readBack) raiseError(err::badFileMode);
-    if (slot.mode == Mode::Output) handOver(slot, slot.pending.size());
+    if (slot.mode == Mode::Output) handOver(slot, slot.held);
     hostfiles::rewind(slot.descriptor);
     slot.input = std::make_unique<InputFile>(slot.descriptor, &beforeWaiting_);
     slot.mode = Mode::Input;
@@ -73,22 +74,48 @@ FileTable::Slot& FileTable::outputSlot(int number) {
 // line end brings the held bytes to a block, at a close (everything), and at
 // the way out of a stop (the whole lines only). So a file holds whole lines
 // after a stop, and a run of many short lines costs few writes.
+char* FileTable::roomFor(Slot& slot, std::size_t count) {
+    // The room grows seldom: it stays once made, and a block is handed over
+    // at about the same size each time.
+    if (slot.pending.size() - slot.held < count) slot.pending.resize(std::max(2 * slot.pending.size(), slot.held + count));
+    return slot.pending.data() + slot.held;
+}
+
+void FileTable::lineEnded(Slot& slot) {
+    slot.wholeLines = slot.held;
+    if (slot.wholeLines >= outputBlock) handOver(slot, slot.wholeLines);
+}
+
 void FileTable::writeText(int number, std::string_view text) {
     Slot& slot = outputSlot(number);
-    slot.pending += text;
-    if (slot.pending.size() - slot.wholeLines > longestHeldLine) handOver(slot, slot.pending.size());
+    text.copy(roomFor(slot, text.size()), text.size());
+    slot.held += text.size();
+    if (slot.held - slot.wholeLines > longestHeldLine) handOver(slot, slot.held);
 }
 
 void FileTable::endLine(int number) {
     Slot& slot = outputSlot(number);
-    slot.pending += lineEnd;
-    slot.wholeLines = slot.pending.size();
-    if (slot.wholeLines >= outputBlock) handOver(slot, slot.wholeLines);
+    lineEnd.copy(roomFor(slot, lineEnd.size()), lineEnd.size());
+    slot.held += lineEnd.size();
+    lineEnded(slot);
+}
+
+char* FileTable::lineRoom(int number, std::size_t most) {
+    // The line end goes behind the line in the same room.
+    return roomFor(outputSlot(number), most + lineEnd.size());
+}
+
+void FileTable::endLineAt(int number, const char* end) {
+    Slot& slot = outputSlot(number);
+    slot.held = static_cast<std::size_t>(end - slot.pending.data());
+    lineEnd.copy(slot.pending.data() + slot.held, lineEnd.size());
+    slot.held += lineEnd.size();
+    lineEnded(slot);
 }
 
 void FileTable::flush(int number) {
     Slot& slot = outputSlot(number);
-    handOver(slot, slot.pending.size());
+    handOver(slot, slot.held);
 }
 
 void FileTable::handOver(Slot& slot, std::size_t count) {
@@ -97,7 +124,9 @@ void FileTable::handOver(Slot& slot, std::size_t count) {
     // back to the whole lines it held before.
     hostfiles::write(slot.descriptor, std::string_view(slot.pending).substr(0, count), slot.handedOver);
     slot.handedOver += static_cast<long long>(count);
-    slot.pending.erase(0, count);
+    std::copy(slot.pending.begin() + static_cast<std::ptrdiff_t>(count),
+              slot.pending.begin() + static_cast<std::ptrdiff_t>(slot.held), slot.pending.begin());
+    slot.held -= count;
     slot.wholeLines = count < slot.wholeLines ? slot.wholeLines - count : 0;
 }
 
@@ -114,7 +143,7 @@ void FileTable::closeFile(int number) {
     Slot slot = std::exchange(open, Slot{});
     Error failure{0};
     try {
-        handOver(slot, slot.pending.size());
+        handOver(slot, slot.held);
     } catch (const Error& e) {
         failure = e;
     }

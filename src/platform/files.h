@@ -58,6 +58,10 @@ public:
         return {buffer_.get() + position_, end_ - position_};
     }
     void consume(std::size_t count) { position_ += count; }
+    // The bytes buffered from the read position on, without a read of the
+    // host: empty when the buffer is used up. For a reader that takes what
+    // it finds whole and leaves the rest to the byte-wise reads.
+    std::string_view held() const { return {buffer_.get() + position_, end_ - position_}; }
 
 private:
     bool refill();
@@ -126,6 +130,12 @@ public:
     // the file as it was before that block and raises its number.
     void writeText(int number, std::string_view text);
     void endLine(int number);
+    // For a line built where it is held: room for `most` bytes behind the
+    // output held for file `number`, valid until the next call for the
+    // file. endLineAt takes the bytes from there up to `end` as writeText
+    // would, and ends the line.
+    char* lineRoom(int number, std::size_t most);
+    void endLineAt(int number, const char* end);
     // Hands everything held for the output file to the host now.
     void flush(int number);
     void closeFile(int number);
@@ -153,8 +163,12 @@ private:
         Mode mode = Mode::Free;
         int descriptor = -1;
         std::unique_ptr<InputFile> input;
-        std::string pending;        // bytes not yet handed to the host
-        std::size_t wholeLines = 0;  // the part of `pending` up to its last line end
+        // The bytes not yet handed to the host are the first `held` of
+        // `pending`; the rest is room kept for the next ones, so that a
+        // line goes in as a copy alone.
+        std::string pending;
+        std::size_t held = 0;
+        std::size_t wholeLines = 0;  // the held bytes up to the last line end
         long long handedOver = 0;    // bytes handed to the host so far
         bool readBack = false;    // opened by openFresh
         std::optional<FileStamp> stampAtOpen;  // an input file that is a regular file
@@ -166,10 +180,14 @@ private:
     Slot& slotToOpen(int number, std::string_view name);
     Slot& outputSlot(int number);
     Slot& openSlot(int number);
+    // Where `count` more bytes of output go behind the held ones.
+    static char* roomFor(Slot& slot, std::size_t count);
+    // The held bytes end with a line end: a block of them goes over.
+    void lineEnded(Slot& slot);
     // The host path an input name opens: the name itself, or the one name of
     // its directory that matches it without regard to case (76, 53).
     std::string existingPath(std::string_view name) const;
-    // Hands the first `count` bytes of `pending` to the host. A write that
+    // Hands the first `count` held bytes to the host. A write that
     // fails cuts the file back to what it held before (61, 57, ...).
     void handOver(Slot& slot, std::size_t count);
 
