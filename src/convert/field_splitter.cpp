@@ -165,6 +165,106 @@ char* joinUsualLine(std::string_view text, std::optional<RecordKind> kind, char*
 
 }  // namespace
 
+namespace {
+
+// Marks of high bits (as wordbytes gives them) moved about in memory order.
+constexpr bool little = std::endian::native == std::endian::little;
+// Each mark onto the byte behind it.
+constexpr std::uint64_t ontoNextByte(std::uint64_t marks) { return little ? marks << 8 : marks >> 8; }
+// The mark of the last byte onto the first; nothing else.
+constexpr std::uint64_t lastOntoFirst(std::uint64_t marks) { return little ? marks >> 56 : marks << 56; }
+constexpr std::uint64_t firstByte = little ? 0x80 : std::uint64_t{0x80} << 56;
+// The marks of the first `count` bytes; `count` below 8.
+constexpr std::uint64_t firstBytes(std::size_t count) {
+    if (count == 0) return 0;
+    return little ? (std::uint64_t{1} << (8 * count)) - 1 : ~std::uint64_t{0} << (64 - 8 * count);
+}
+
+}  // namespace
+
+UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, char* out) {
+    constexpr unsigned char semicolonToComma = ';' ^ ',';
+    constexpr unsigned char lowest = ',' + 1;  // a blank, a line end, every byte that makes a line unusual
+    const char* const p = bytes.data();
+    const std::size_t n = bytes.size();
+    // Words are read no further than a line that can be joined reaches.
+    const std::size_t wordsEnd = std::min(n, maxNumberItem + 8);
+    char* const start = out;
+    std::uint64_t counted = 0;  // the semicolons before byte i, counted in the bytes of a word
+    std::uint64_t behindSemicolon = 0;  // firstByte when a word starts behind a ";"
+    std::size_t i = 0;
+    for (;;) {
+        // Eight bytes go over at once up to the first that is low or a ";"
+        // behind a ";", which gets a blank in front; that byte goes alone.
+        // The word is written whole and the bytes behind that one anew. The
+        // test for low bytes may mark more behind the first one it marks,
+        // where the borrow runs to: after it in memory on a little endian
+        // host; else a byte goes alone for nothing.
+        if (i + 8 <= wordsEnd) {
+            const std::uint64_t w = wordbytes::load(p + i);
+            const std::uint64_t marks = wordbytes::equalMask(w, ';');
+            const std::uint64_t low = (w - wordbytes::ones * lowest) & ~w & wordbytes::highBits;
+            const std::uint64_t alone = low | (marks & (ontoNextByte(marks) | behindSemicolon));
+            wordbytes::store(out, w ^ (marks >> 7) * semicolonToComma);
+            if (alone == 0) {
+                counted += marks >> 7;
+                behindSemicolon = lastOntoFirst(marks);
+                out += 8;
+                i += 8;
+                continue;
+            }
+            const std::size_t k = wordbytes::firstMarked(alone);
+            counted += (marks & firstBytes(k)) >> 7;
+            out += k;
+            i += k;
+        }
+        if (i > maxNumberItem || i == n) return {};
+        const char c = p[i];
+        if (c == ';') {
+            *out = ' ';
+            out += i > 0 && p[i - 1] == ';';
+            *out++ = ',';
+            ++counted;
+            behindSemicolon = firstByte;
+            ++i;
+            continue;
+        }
+        behindSemicolon = 0;
+        if (c == '\r' || c == '\n') break;
+        if (c == ' ') {
+            // A blank in a text field (a name, a remark): the field goes anew
+            // as appendJoinedFields writes it. Blanks in front of the line are
+            // no part of its text, and a number field goes the general way.
+            const auto semicolons = static_cast<int>((counted * wordbytes::ones) >> 56);
+            if (i == 0 || isNumberItem(kind, semicolons + 1)) return {};
+            std::size_t fieldStart = i;
+            while (fieldStart > 0 && p[fieldStart - 1] != ';') --fieldStart;
+            std::size_t end = i;
+            while (end < n && end <= maxNumberItem && p[end] != ';' && p[end] != '\r' && p[end] != '\n') ++end;
+            if (end == n || end > maxNumberItem) return {};
+            out = joinFieldWithBlank(bytes.substr(fieldStart, end - fieldStart), out - (i - fieldStart));
+            if (!out) return {};
+            i = end;
+            continue;
+        }
+        if (unusualInLine(c)) return {};
+        *out++ = c;
+        ++i;
+    }
+    // An empty line is passed over, and a line of another count of fields
+    // is dropped at its end or stops the run: both by the general way. No
+    // byte of the count goes past 255 on a line of at most 255 bytes.
+    const auto semicolons = static_cast<int>((counted * wordbytes::ones) >> 56);
+    if (i == 0 || semicolons + 1 != fieldCount(kind)) return {};
+    std::size_t taken = i + 1;
+    if (p[i] == '\r') {
+        // Whether an LF belongs to the line end is only known with the next byte.
+        if (taken == n) return {};
+        taken += p[taken] == '\n';
+    }
+    return {taken, static_cast<std::size_t>(out - start)};
+}
+
 void appendJoinedLine(std::string_view lineText, FieldTable& table, Text& line, std::optional<RecordKind> kind) {
     const std::size_t start = line.size();
     line.resize(start + 2 * lineText.size());
@@ -327,12 +427,25 @@ void splitDataFile(Program& p) {
                  [&] { p.files.openFresh(fileNumber::intermediate, intermediateFile); });
     p.console.printText("QRX");
     p.state.dataLines.clear();
+    InputFile& source = p.files.input(fileNumber::source);
     long line = 1;     // of the data file, where the next read starts
     long records = 0;  // the lines taken as records so far
     for (;;) {
         p.console.printDot();
+        // The usual line, found whole in the buffer, is joined from there to
+        // where the intermediate file holds its output; any other is read
+        // as a line text and checked.
+        char* const room = p.files.lineRoom(fileNumber::intermediate, usualLineRoom);
+        const UsualRecordLine usual = joinUsualRecordLine(source.held(), recordKindOfLine(records + 1), room);
+        if (usual.taken != 0) {
+            source.consume(usual.taken);
+            ++line;
+            ++records;
+            p.writeOrStop(intermediateFile, [&] { p.files.endLineAt(fileNumber::intermediate, room + usual.length); });
+            continue;
+        }
         LineRead read;
-        p.readOrStop(sourceFile, [&] { read = readLineText(p.files.input(fileNumber::source), lineText); });
+        p.readOrStop(sourceFile, [&] { read = readLineText(source, lineText); });
         if (p.state.endOfFile == 1) break;
         const long at = line;
         if (read.lineEnd) ++line;
