@@ -12,17 +12,6 @@
 
 namespace veldris {
 
-namespace {
-
-constexpr std::string_view lineEnd = "\r\n";
-// Output goes to the host in blocks of whole lines of at least this size.
-constexpr std::size_t outputBlock = 64 * 1024;
-// An unfinished line longer than this goes over in pieces, so memory stays
-// bounded; the program's own lines are far shorter.
-constexpr std::size_t longestHeldLine = 1024 * 1024;
-
-}  // namespace
-
 InputFile::InputFile(int descriptor, const std::function<void()>* beforeWaiting)
     : descriptor_(descriptor), beforeWaiting_(beforeWaiting), buffer_(new char[bufferSize]) {}
 
@@ -64,53 +53,19 @@ void FileTable::checkUnchanged(int number) {
         raiseError(err::deviceIoError, Cause::ChangedWhileRead);
 }
 
-FileTable::Slot& FileTable::outputSlot(int number) {
-    Slot& slot = openSlot(number);
-    if (slot.mode != Mode::Output) raiseError(err::badFileMode);
-    return slot;
+void FileTable::refuseOutput(int number) {
+    openSlot(number);
+    raiseError(err::badFileMode);
 }
 
 // Output is held and handed to the host in blocks of whole lines: when a
 // line end brings the held bytes to a block, at a close (everything), and at
 // the way out of a stop (the whole lines only). So a file holds whole lines
-// after a stop, and a run of many short lines costs few writes.
-char* FileTable::roomFor(Slot& slot, std::size_t count) {
-    // The room grows seldom: it stays once made, and a block is handed over
-    // at about the same size each time.
-    if (slot.pending.size() - slot.held < count) slot.pending.resize(std::max(2 * slot.pending.size(), slot.held + count));
-    return slot.pending.data() + slot.held;
-}
-
-void FileTable::lineEnded(Slot& slot) {
-    slot.wholeLines = slot.held;
-    if (slot.wholeLines >= outputBlock) handOver(slot, slot.wholeLines);
-}
-
-void FileTable::writeText(int number, std::string_view text) {
-    Slot& slot = outputSlot(number);
-    text.copy(roomFor(slot, text.size()), text.size());
-    slot.held += text.size();
-    if (slot.held - slot.wholeLines > longestHeldLine) handOver(slot, slot.held);
-}
-
-void FileTable::endLine(int number) {
-    Slot& slot = outputSlot(number);
-    lineEnd.copy(roomFor(slot, lineEnd.size()), lineEnd.size());
-    slot.held += lineEnd.size();
-    lineEnded(slot);
-}
-
-char* FileTable::lineRoom(int number, std::size_t most) {
-    // The line end goes behind the line in the same room.
-    return roomFor(outputSlot(number), most + lineEnd.size());
-}
-
-void FileTable::endLineAt(int number, const char* end) {
-    Slot& slot = outputSlot(number);
-    slot.held = static_cast<std::size_t>(end - slot.pending.data());
-    lineEnd.copy(slot.pending.data() + slot.held, lineEnd.size());
-    slot.held += lineEnd.size();
-    lineEnded(slot);
+// after a stop, and a run of many short lines costs few writes. The room
+// grows seldom: it stays once made, and a block is handed over at about the
+// same size each time.
+void FileTable::growRoom(Slot& slot, std::size_t count) {
+    slot.pending.resize(std::max(2 * slot.pending.size(), slot.held + count));
 }
 
 void FileTable::flush(int number) {
