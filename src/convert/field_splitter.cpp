@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "control/run_files.h"
@@ -167,17 +168,48 @@ char* joinUsualLine(std::string_view text, std::optional<RecordKind> kind, char*
 
 namespace {
 
-// Marks of high bits (as wordbytes gives them) moved about in memory order.
-constexpr bool little = std::endian::native == std::endian::little;
-// Each mark onto the byte behind it.
-constexpr std::uint64_t ontoNextByte(std::uint64_t marks) { return little ? marks << 8 : marks >> 8; }
-// The mark of the last byte onto the first; nothing else.
-constexpr std::uint64_t lastOntoFirst(std::uint64_t marks) { return little ? marks >> 56 : marks << 56; }
-constexpr std::uint64_t firstByte = little ? 0x80 : std::uint64_t{0x80} << 56;
-// The marks of the first `count` bytes; `count` below 8.
-constexpr std::uint64_t firstBytes(std::size_t count) {
-    if (count == 0) return 0;
-    return little ? (std::uint64_t{1} << (8 * count)) - 1 : ~std::uint64_t{0} << (64 - 8 * count);
+// Sixteen bytes as one value, compared all at once (by the host's vector
+// unit where it has one). A comparison gives 0xFF in each byte where it
+// holds, 0 elsewhere.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+Bytes16 load16(const char* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store16(char* p, Bytes16 v) { std::memcpy(p, &v, sizeof v); }
+
+// The sixteen bytes from the one before `p` on, where nothing may be read
+// before `p`: that one as 0.
+Bytes16 firstBehind(const char* p) {
+    char bytes[16] = {};
+    std::memcpy(bytes + 1, p, 15);
+    return load16(bytes);
+}
+
+// The bytes marked in a comparison as the marks of two words (wordbytes),
+// in memory order.
+struct Marks16 {
+    std::uint64_t first;
+    std::uint64_t second;
+};
+Marks16 marksOf(Bytes16 compared) {
+    Marks16 m;
+    std::memcpy(&m, &compared, sizeof m);
+    return {m.first & wordbytes::highBits, m.second & wordbytes::highBits};
+}
+
+constexpr Bytes16 byteIndex = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+// The semicolons counted in the places of sixteen bytes, and `alone` more.
+// No place, nor two of them, holds more than the whole count, which is
+// below 256 on a line that can be joined.
+int semicolonsIn(Bytes16 counted, std::size_t alone) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &counted, sizeof halves);
+    return static_cast<int>(((halves[0] + halves[1]) * wordbytes::ones) >> 56) + static_cast<int>(alone);
 }
 
 }  // namespace
@@ -187,63 +219,91 @@ UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, cha
     constexpr unsigned char lowest = ',' + 1;  // a blank, a line end, every byte that makes a line unusual
     const char* const p = bytes.data();
     const std::size_t n = bytes.size();
-    // Words are read no further than a line that can be joined reaches.
-    const std::size_t wordsEnd = std::min(n, maxNumberItem + 8);
+    // Sixteen bytes are read no further than a line that can be joined reaches.
+    const std::size_t blocksEnd = std::min(n, maxNumberItem + 16);
     char* const start = out;
-    std::uint64_t counted = 0;  // the semicolons before byte i, counted in the bytes of a word
-    std::uint64_t behindSemicolon = 0;  // firstByte when a word starts behind a ";"
+    // The semicolons before byte i: in the places of sixteen bytes, and alone.
+    Bytes16 counted{};
+    std::size_t countedAlone = 0;
     std::size_t i = 0;
     for (;;) {
-        // Eight bytes go over at once up to the first that is low or a ";"
-        // behind a ";", which gets a blank in front; that byte goes alone.
-        // The word is written whole and the bytes behind that one anew. The
-        // test for low bytes may mark more behind the first one it marks,
-        // where the borrow runs to: after it in memory on a little endian
-        // host; else a byte goes alone for nothing.
-        if (i + 8 <= wordsEnd) {
-            const std::uint64_t w = wordbytes::load(p + i);
-            const std::uint64_t marks = wordbytes::equalMask(w, ';');
-            const std::uint64_t low = (w - wordbytes::ones * lowest) & ~w & wordbytes::highBits;
-            const std::uint64_t alone = low | (marks & (ontoNextByte(marks) | behindSemicolon));
-            wordbytes::store(out, w ^ (marks >> 7) * semicolonToComma);
-            if (alone == 0) {
-                counted += marks >> 7;
-                behindSemicolon = lastOntoFirst(marks);
-                out += 8;
-                i += 8;
+        // Sixteen bytes go over at once up to the first that is low or a
+        // ";" behind a ";", which gets a blank in front; that byte goes
+        // alone. They are written whole and the bytes behind that one anew.
+        if (i + 16 <= blocksEnd) {
+            const Bytes16 v = load16(p + i);
+            const auto semicolons = (Bytes16)(v == ';');
+            const auto behindSemicolon = (Bytes16)((i != 0 ? load16(p + i - 1) : firstBehind(p)) == ';');
+            const Bytes16 alone = (Bytes16)(v < lowest) | (semicolons & behindSemicolon);
+            store16(out, v ^ (semicolons & semicolonToComma));
+            const Marks16 marks = marksOf(alone);
+            if ((marks.first | marks.second) == 0) {
+                counted -= semicolons;
+                out += 16;
+                i += 16;
                 continue;
             }
-            const std::size_t k = wordbytes::firstMarked(alone);
-            counted += (marks & firstBytes(k)) >> 7;
+            const std::size_t k = marks.first != 0 ? wordbytes::firstMarked(marks.first)
+                                                   : 8 + wordbytes::firstMarked(marks.second);
+            counted -= semicolons & (Bytes16)(byteIndex < static_cast<unsigned char>(k));
             out += k;
             i += k;
         }
         if (i > maxNumberItem || i == n) return {};
         const char c = p[i];
         if (c == ';') {
+            // Empty fields come in runs, mostly up to the line end: the run
+            // goes on byte by byte.
             *out = ' ';
             out += i > 0 && p[i - 1] == ';';
             *out++ = ',';
-            ++counted;
-            behindSemicolon = firstByte;
-            ++i;
+            ++countedAlone;
+            for (++i; i <= maxNumberItem && i < n && p[i] == ';'; ++i) {
+                std::memcpy(out, " ,", 2);
+                out += 2;
+                ++countedAlone;
+            }
+            if (i < n && (p[i] == '\r' || p[i] == '\n')) break;
             continue;
         }
-        behindSemicolon = 0;
         if (c == '\r' || c == '\n') break;
         if (c == ' ') {
-            // A blank in a text field (a name, a remark): the field goes anew
-            // as appendJoinedFields writes it. Blanks in front of the line are
-            // no part of its text, and a number field goes the general way.
-            const auto semicolons = static_cast<int>((counted * wordbytes::ones) >> 56);
-            if (i == 0 || isNumberItem(kind, semicolons + 1)) return {};
+            // A blank in a text field (a name, a remark): the field is
+            // written as appendJoinedFields writes it, quoted behind its
+            // leading blanks when a blank stands between other bytes. Blanks
+            // in front of the line are no part of its text, and a number
+            // field goes the general way. The field's bytes before this
+            // first blank of it are already written, as they are.
+            if (i == 0 || isNumberItem(kind, semicolonsIn(counted, countedAlone) + 1)) return {};
             std::size_t fieldStart = i;
             while (fieldStart > 0 && p[fieldStart - 1] != ';') --fieldStart;
+            std::size_t lead = 0;  // the blanks in front of the field
+            bool textSeen = fieldStart < i;
+            bool blankBehindText = false;
+            bool innerBlank = false;
             std::size_t end = i;
-            while (end < n && end <= maxNumberItem && p[end] != ';' && p[end] != '\r' && p[end] != '\n') ++end;
+            for (; end < n && end <= maxNumberItem; ++end) {
+                const char b = p[end];
+                if (b == ';' || b == '\r' || b == '\n') break;
+                if (b == ' ') {
+                    lead += !textSeen;
+                    blankBehindText = textSeen;
+                    continue;
+                }
+                if (unusualInLine(b)) return {};
+                innerBlank = innerBlank || blankBehindText;
+                textSeen = true;
+            }
             if (end == n || end > maxNumberItem) return {};
-            out = joinFieldWithBlank(bytes.substr(fieldStart, end - fieldStart), out - (i - fieldStart));
-            if (!out) return {};
+            if (innerBlank) {
+                out -= i - fieldStart;
+                out = std::copy_n(p + fieldStart, lead, out);
+                *out++ = '"';
+                out = std::copy(p + fieldStart + lead, p + end, out);
+                *out++ = '"';
+            } else {
+                out = std::copy(p + i, p + end, out);
+            }
             i = end;
             continue;
         }
@@ -252,10 +312,8 @@ UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, cha
         ++i;
     }
     // An empty line is passed over, and a line of another count of fields
-    // is dropped at its end or stops the run: both by the general way. No
-    // byte of the count goes past 255 on a line of at most 255 bytes.
-    const auto semicolons = static_cast<int>((counted * wordbytes::ones) >> 56);
-    if (i == 0 || semicolons + 1 != fieldCount(kind)) return {};
+    // is dropped at its end or stops the run: both by the general way.
+    if (i == 0 || i > maxNumberItem || semicolonsIn(counted, countedAlone) + 1 != fieldCount(kind)) return {};
     std::size_t taken = i + 1;
     if (p[i] == '\r') {
         // Whether an LF belongs to the line end is only known with the next byte.

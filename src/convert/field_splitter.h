@@ -67,7 +67,7 @@ struct UsualRecordLine {
     std::size_t length = 0;  // the bytes written
 };
 // The room that joinUsualRecordLine may write into.
-inline constexpr std::size_t usualLineRoom = 2 * maxNumberItem + 8;
+inline constexpr std::size_t usualLineRoom = 2 * maxNumberItem + 16;
 
 // The line that `bytes` begin with, when it is the usual line text that
 // appendJoinedLine joins as it reads it, not empty, not starting with a

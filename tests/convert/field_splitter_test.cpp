@@ -350,6 +350,7 @@ TEST(JoinUsualRecordLine, TakesTheUsualLinesAndJoinsThemAsTheGeneralWay) {
         {"empty first and last fields", ";" + usualContact.substr(9) + "x", RecordKind::Contact, true},
         {"bytes above 127 and low bytes that are no separator",
          replaced(usualContact, "QQ9YHI", "M\x81ller!#&+()\x01\x7f\xff"), RecordKind::Contact, true},
+        {"255 bytes ending in empty fields", std::string(241, 'x') + std::string(14, ';'), RecordKind::Contact, true},
         {"255 bytes", replaced(usualContact, ";E;", ";" + std::string(255 - usualContact.size() + 1, 'E') + ";"),
          RecordKind::Contact, true},
         {"head", "KOPF;1.41;UKW-Kontest Februar 1996", RecordKind::Head, true},
@@ -370,6 +371,10 @@ TEST(JoinUsualRecordLine, TakesTheUsualLinesAndJoinsThemAsTheGeneralWay) {
         {"16 fields", usualContact + ";", RecordKind::Contact, false},
         {"a contact as the station", usualContact, RecordKind::Station, false},
         {"empty line", "", RecordKind::Contact, false},
+        {"256 bytes ending in empty fields", std::string(242, 'x') + std::string(14, ';'), RecordKind::Contact, false},
+        {"a run of empty fields longer than a line", std::string(1000, ';'), RecordKind::Contact, false},
+        {"a blank field longer than a line", "a; " + std::string(1000, ' ') + "b;" + std::string(12, ';'),
+         RecordKind::Contact, false},
     };
     for (const Row& r : rows) {
         for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
