@@ -488,18 +488,20 @@ void splitDataFile(Program& p) {
     InputFile& source = p.files.input(fileNumber::source);
     long line = 1;     // of the data file, where the next read starts
     long records = 0;  // the lines taken as records so far
+    // The usual line, found whole in the buffer, is joined from there to
+    // where the intermediate file holds its output; any other is read as a
+    // line text and checked.
+    char* room = p.files.lineRoom(fileNumber::intermediate, usualLineRoom);
     for (;;) {
         p.console.printDot();
-        // The usual line, found whole in the buffer, is joined from there to
-        // where the intermediate file holds its output; any other is read
-        // as a line text and checked.
-        char* const room = p.files.lineRoom(fileNumber::intermediate, usualLineRoom);
         const UsualRecordLine usual = joinUsualRecordLine(source.held(), recordKindOfLine(records + 1), room);
         if (usual.taken != 0) {
             source.consume(usual.taken);
             ++line;
             ++records;
-            p.writeOrStop(intermediateFile, [&] { p.files.endLineAt(fileNumber::intermediate, room + usual.length); });
+            p.writeOrStop(intermediateFile, [&] {
+                room = p.files.endLineAt(fileNumber::intermediate, room + usual.length, usualLineRoom);
+            });
             continue;
         }
         LineRead read;
@@ -521,6 +523,7 @@ void splitDataFile(Program& p) {
             p.files.writeText(fileNumber::intermediate, written);
             p.files.endLine(fileNumber::intermediate);
         });
+        room = p.files.lineRoom(fileNumber::intermediate, usualLineRoom);
     }
     p.console.newLine();
     // Every line of the intermediate file goes to the host at the end of the

@@ -144,17 +144,19 @@ public:
     // For a line built where it is held: room for `most` bytes behind the
     // output held for file `number`, valid until the next call for the
     // file. endLineAt takes the bytes from there up to `end` as writeText
-    // would, and ends the line.
+    // would, ends the line, and gives the room for a next line of up to
+    // `most` bytes.
     char* lineRoom(int number, std::size_t most) {
         // The line end goes behind the line in the same room.
         return roomFor(outputSlot(number), most + lineEnd.size());
     }
-    void endLineAt(int number, const char* end) {
+    char* endLineAt(int number, const char* end, std::size_t most) {
         Slot& slot = outputSlot(number);
         slot.held = static_cast<std::size_t>(end - slot.pending.data());
         lineEnd.copy(slot.pending.data() + slot.held, lineEnd.size());
         slot.held += lineEnd.size();
         lineEnded(slot);
+        return roomFor(slot, most + lineEnd.size());
     }
     // Hands everything held for the output file to the host now.
     void flush(int number);
