@@ -201,7 +201,12 @@ Marks16 marksOf(Bytes16 compared) {
     return {m.first & wordbytes::highBits, m.second & wordbytes::highBits};
 }
 
-constexpr Bytes16 byteIndex = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+// The first `count` places of sixteen marked (0xFF), the others 0; `count`
+// at most 16: read out of a row of sixteen marks, then sixteen zeros.
+Bytes16 firstPlaces(std::size_t count) {
+    static constexpr char marks[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    return load16(marks + 16 - count);
+}
 
 // The semicolons counted in the places of sixteen bytes, and `alone` more.
 // No place, nor two of them, holds more than the whole count, which is
@@ -245,7 +250,7 @@ UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, cha
             }
             const std::size_t k = marks.first != 0 ? wordbytes::firstMarked(marks.first)
                                                    : 8 + wordbytes::firstMarked(marks.second);
-            counted -= semicolons & (Bytes16)(byteIndex < static_cast<unsigned char>(k));
+            counted -= semicolons & firstPlaces(k);
             out += k;
             i += k;
         }
