@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "control/run_files.h"
@@ -164,6 +165,168 @@ char* joinUsualLine(std::string_view text, std::optional<RecordKind> kind, char*
 }
 
 }  // namespace
+
+namespace {
+
+// Sixteen bytes as one value, compared all at once (by the host's vector
+// unit where it has one). A comparison gives 0xFF in each byte where it
+// holds, 0 elsewhere.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+Bytes16 load16(const char* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store16(char* p, Bytes16 v) { std::memcpy(p, &v, sizeof v); }
+
+// The sixteen bytes from the one before `p` on, where nothing may be read
+// before `p`: that one as 0.
+Bytes16 firstBehind(const char* p) {
+    char bytes[16] = {};
+    std::memcpy(bytes + 1, p, 15);
+    return load16(bytes);
+}
+
+// The bytes marked in a comparison as the marks of two words (wordbytes),
+// in memory order.
+struct Marks16 {
+    std::uint64_t first;
+    std::uint64_t second;
+};
+Marks16 marksOf(Bytes16 compared) {
+    Marks16 m;
+    std::memcpy(&m, &compared, sizeof m);
+    return {m.first & wordbytes::highBits, m.second & wordbytes::highBits};
+}
+
+// The first `count` places of sixteen marked (0xFF), the others 0; `count`
+// at most 16: read out of a row of sixteen marks, then sixteen zeros.
+Bytes16 firstPlaces(std::size_t count) {
+    static constexpr char marks[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    return load16(marks + 16 - count);
+}
+
+// The semicolons counted in the places of sixteen bytes, and `alone` more.
+// No place, nor two of them, holds more than the whole count, which is
+// below 256 on a line that can be joined.
+int semicolonsIn(Bytes16 counted, std::size_t alone) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &counted, sizeof halves);
+    return static_cast<int>(((halves[0] + halves[1]) * wordbytes::ones) >> 56) + static_cast<int>(alone);
+}
+
+}  // namespace
+
+UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, char* out) {
+    constexpr unsigned char semicolonToComma = ';' ^ ',';
+    constexpr unsigned char lowest = ',' + 1;  // a blank, a line end, every byte that makes a line unusual
+    const char* const p = bytes.data();
+    const std::size_t n = bytes.size();
+    // Sixteen bytes are read no further than a line that can be joined reaches.
+    const std::size_t blocksEnd = std::min(n, maxNumberItem + 16);
+    char* const start = out;
+    // The semicolons before byte i: in the places of sixteen bytes, and alone.
+    Bytes16 counted{};
+    std::size_t countedAlone = 0;
+    std::size_t i = 0;
+    for (;;) {
+        // Sixteen bytes go over at once up to the first that is low or a
+        // ";" behind a ";", which gets a blank in front; that byte goes
+        // alone. They are written whole and the bytes behind that one anew.
+        if (i + 16 <= blocksEnd) {
+            const Bytes16 v = load16(p + i);
+            const auto semicolons = (Bytes16)(v == ';');
+            const auto behindSemicolon = (Bytes16)((i != 0 ? load16(p + i - 1) : firstBehind(p)) == ';');
+            const Bytes16 alone = (Bytes16)(v < lowest) | (semicolons & behindSemicolon);
+            store16(out, v ^ (semicolons & semicolonToComma));
+            const Marks16 marks = marksOf(alone);
+            if ((marks.first | marks.second) == 0) {
+                counted -= semicolons;
+                out += 16;
+                i += 16;
+                continue;
+            }
+            const std::size_t k = marks.first != 0 ? wordbytes::firstMarked(marks.first)
+                                                   : 8 + wordbytes::firstMarked(marks.second);
+            counted -= semicolons & firstPlaces(k);
+            out += k;
+            i += k;
+        }
+        if (i > maxNumberItem || i == n) return {};
+        const char c = p[i];
+        if (c == ';') {
+            // Empty fields come in runs, mostly up to the line end: the run
+            // goes on byte by byte.
+            *out = ' ';
+            out += i > 0 && p[i - 1] == ';';
+            *out++ = ',';
+            ++countedAlone;
+            for (++i; i <= maxNumberItem && i < n && p[i] == ';'; ++i) {
+                std::memcpy(out, " ,", 2);
+                out += 2;
+                ++countedAlone;
+            }
+            if (i < n && (p[i] == '\r' || p[i] == '\n')) break;
+            continue;
+        }
+        if (c == '\r' || c == '\n') break;
+        if (c == ' ') {
+            // A blank in a text field (a name, a remark): the field is
+            // written as appendJoinedFields writes it, quoted behind its
+            // leading blanks when a blank stands between other bytes. Blanks
+            // in front of the line are no part of its text, and a number
+            // field goes the general way. The field's bytes before this
+            // first blank of it are already written, as they are.
+            if (i == 0 || isNumberItem(kind, semicolonsIn(counted, countedAlone) + 1)) return {};
+            std::size_t fieldStart = i;
+            while (fieldStart > 0 && p[fieldStart - 1] != ';') --fieldStart;
+            std::size_t lead = 0;  // the blanks in front of the field
+            bool textSeen = fieldStart < i;
+            bool blankBehindText = false;
+            bool innerBlank = false;
+            std::size_t end = i;
+            for (; end < n && end <= maxNumberItem; ++end) {
+                const char b = p[end];
+                if (b == ';' || b == '\r' || b == '\n') break;
+                if (b == ' ') {
+                    lead += !textSeen;
+                    blankBehindText = textSeen;
+                    continue;
+                }
+                if (unusualInLine(b)) return {};
+                innerBlank = innerBlank || blankBehindText;
+                textSeen = true;
+            }
+            if (end == n || end > maxNumberItem) return {};
+            if (innerBlank) {
+                out -= i - fieldStart;
+                out = std::copy_n(p + fieldStart, lead, out);
+                *out++ = '"';
+                out = std::copy(p + fieldStart + lead, p + end, out);
+                *out++ = '"';
+            } else {
+                out = std::copy(p + i, p + end, out);
+            }
+            i = end;
+            continue;
+        }
+        if (unusualInLine(c)) return {};
+        *out++ = c;
+        ++i;
+    }
+    // An empty line is passed over, and a line of another count of fields
+    // is dropped at its end or stops the run: both by the general way.
+    if (i == 0 || i > maxNumberItem || semicolonsIn(counted, countedAlone) + 1 != fieldCount(kind)) return {};
+    std::size_t taken = i + 1;
+    if (p[i] == '\r') {
+        // Whether an LF belongs to the line end is only known with the next byte.
+        if (taken == n) return {};
+        taken += p[taken] == '\n';
+    }
+    return {taken, static_cast<std::size_t>(out - start)};
+}
 
 void appendJoinedLine(std::string_view lineText, FieldTable& table, Text& line, std::optional<RecordKind> kind) {
     const std::size_t start = line.size();
@@ -327,12 +490,27 @@ void splitDataFile(Program& p) {
                  [&] { p.files.openFresh(fileNumber::intermediate, intermediateFile); });
     p.console.printText("QRX");
     p.state.dataLines.clear();
+    InputFile& source = p.files.input(fileNumber::source);
     long line = 1;     // of the data file, where the next read starts
     long records = 0;  // the lines taken as records so far
+    // The usual line, found whole in the buffer, is joined from there to
+    // where the intermediate file holds its output; any other is read as a
+    // line text and checked.
+    char* room = p.files.lineRoom(fileNumber::intermediate, usualLineRoom);
     for (;;) {
         p.console.printDot();
+        const UsualRecordLine usual = joinUsualRecordLine(source.held(), recordKindOfLine(records + 1), room);
+        if (usual.taken != 0) {
+            source.consume(usual.taken);
+            ++line;
+            ++records;
+            p.writeOrStop(intermediateFile, [&] {
+                room = p.files.endLineAt(fileNumber::intermediate, room + usual.length, usualLineRoom);
+            });
+            continue;
+        }
         LineRead read;
-        p.readOrStop(sourceFile, [&] { read = readLineText(p.files.input(fileNumber::source), lineText); });
+        p.readOrStop(sourceFile, [&] { read = readLineText(source, lineText); });
         if (p.state.endOfFile == 1) break;
         const long at = line;
         if (read.lineEnd) ++line;
@@ -350,6 +528,7 @@ void splitDataFile(Program& p) {
             p.files.writeText(fileNumber::intermediate, written);
             p.files.endLine(fileNumber::intermediate);
         });
+        room = p.files.lineRoom(fileNumber::intermediate, usualLineRoom);
     }
     p.console.newLine();
     // Every line of the intermediate file goes to the host at the end of the

@@ -9,6 +9,7 @@
 
 #include "control/program.h"
 #include "control/record_layout.h"
+#include "convert/item_stream.h"
 
 namespace veldris {
 
@@ -58,6 +59,25 @@ void appendJoinedFields(const FieldTable& table, Text& line, std::optional<Recor
 // appendJoinedFields, with `table` as their field table.
 void appendJoinedLine(std::string_view lineText, FieldTable& table, Text& line,
                       std::optional<RecordKind> kind = std::nullopt);
+
+// The line of the intermediate file for a record line found whole in the
+// input buffer, written without a line text of its own.
+struct UsualRecordLine {
+    std::size_t taken = 0;   // the line's bytes with its line end; 0: no such line
+    std::size_t length = 0;  // the bytes written
+};
+// The room that joinUsualRecordLine may write into.
+inline constexpr std::size_t usualLineRoom = 2 * maxNumberItem + 16;
+
+// The line that `bytes` begin with, when it is the usual line text that
+// appendJoinedLine joins as it reads it, not empty, not starting with a
+// blank, with blanks in text fields only, of the fields of a record of
+// `kind`, with its line end (CR LF, a lone LF, or a CR with the byte behind
+// it) in `bytes`: its line of the intermediate file, the same that
+// appendJoinedLine writes for it, at `out` (room for usualLineRoom bytes),
+// and the bytes it took. Any other line: `taken` 0, and the line is for
+// readLineText, the record check and appendJoinedLine.
+UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, char* out);
 
 // The whole stage: sourceFile as the source file, line text by line text,
 // into the intermediate file, with "QRX" and one "." per pass on the

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "convert/field_splitter.h"
 #include "convert/item_stream.h"
@@ -127,5 +128,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     close(contactFd);
+
+    // The stage's way for a record line found whole in the buffer: a line it
+    // takes is joined as its line text is by the general way. Also with a
+    // line end behind, which every taken line has.
+    const Text ended = Text(line) + "\r\n";
+    for (const std::string_view bytes : {line, std::string_view(ended)}) {
+        for (const RecordKind record : {RecordKind::Head, RecordKind::Station, RecordKind::Contact}) {
+            std::vector<char> room(usualLineRoom);
+            const UsualRecordLine found = joinUsualRecordLine(bytes, record, room.data());
+            if (found.taken == 0) continue;
+            const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+            if (end == bytes.size()) std::abort();  // taken without its line end
+            const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+            if (found.taken != end + (crLf ? 2 : 1)) std::abort();
+            FieldTable fields;
+            splitLine(bytes.substr(0, end), fields);
+            if (fields.fieldCount != fieldCount(record)) std::abort();
+            Text general;
+            appendJoinedFields(fields, general, record);
+            if (std::string_view(room.data(), found.length) != general) std::abort();
+        }
+    }
     return 0;
 }

@@ -4,23 +4,13 @@
 // the opens, names and paths are in the host's files.cpp.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/host_files.h"
 #include "text/error.h"
 
 namespace veldris {
-
-namespace {
-
-constexpr std::string_view lineEnd = "\r\n";
-// Output goes to the host in blocks of whole lines of at least this size.
-constexpr std::size_t outputBlock = 64 * 1024;
-// An unfinished line longer than this goes over in pieces, so memory stays
-// bounded; the program's own lines are far shorter.
-constexpr std::size_t longestHeldLine = 1024 * 1024;
-
-}  // namespace
 
 InputFile::InputFile(int descriptor, const std::function<void()>* beforeWaiting)
     : descriptor_(descriptor), beforeWaiting_(beforeWaiting), buffer_(new char[bufferSize]) {}
@@ -47,7 +37,7 @@ FileTable::Slot& FileTable::openSlot(int number) {
 void FileTable::reopenForReading(int number) {
     Slot& slot = openSlot(number);
     if (!slot.readBack) raiseError(err::badFileMode);
-    if (slot.mode == Mode::Output) handOver(slot, slot.pending.size());
+    if (slot.mode == Mode::Output) handOver(slot, slot.held);
     hostfiles::rewind(slot.descriptor);
     slot.input = std::make_unique<InputFile>(slot.descriptor, &beforeWaiting_);
     slot.mode = Mode::Input;
@@ -63,32 +53,24 @@ void FileTable::checkUnchanged(int number) {
         raiseError(err::deviceIoError, Cause::ChangedWhileRead);
 }
 
-FileTable::Slot& FileTable::outputSlot(int number) {
-    Slot& slot = openSlot(number);
-    if (slot.mode != Mode::Output) raiseError(err::badFileMode);
-    return slot;
+void FileTable::refuseOutput(int number) {
+    openSlot(number);
+    raiseError(err::badFileMode);
 }
 
 // Output is held and handed to the host in blocks of whole lines: when a
 // line end brings the held bytes to a block, at a close (everything), and at
 // the way out of a stop (the whole lines only). So a file holds whole lines
-// after a stop, and a run of many short lines costs few writes.
-void FileTable::writeText(int number, std::string_view text) {
-    Slot& slot = outputSlot(number);
-    slot.pending += text;
-    if (slot.pending.size() - slot.wholeLines > longestHeldLine) handOver(slot, slot.pending.size());
-}
-
-void FileTable::endLine(int number) {
-    Slot& slot = outputSlot(number);
-    slot.pending += lineEnd;
-    slot.wholeLines = slot.pending.size();
-    if (slot.wholeLines >= outputBlock) handOver(slot, slot.wholeLines);
+// after a stop, and a run of many short lines costs few writes. The room
+// grows seldom: it stays once made, and a block is handed over at about the
+// same size each time.
+void FileTable::growRoom(Slot& slot, std::size_t count) {
+    slot.pending.resize(std::max(2 * slot.pending.size(), slot.held + count));
 }
 
 void FileTable::flush(int number) {
     Slot& slot = outputSlot(number);
-    handOver(slot, slot.pending.size());
+    handOver(slot, slot.held);
 }
 
 void FileTable::handOver(Slot& slot, std::size_t count) {
@@ -97,7 +79,9 @@ void FileTable::handOver(Slot& slot, std::size_t count) {
     // back to the whole lines it held before.
     hostfiles::write(slot.descriptor, std::string_view(slot.pending).substr(0, count), slot.handedOver);
     slot.handedOver += static_cast<long long>(count);
-    slot.pending.erase(0, count);
+    std::copy(slot.pending.begin() + static_cast<std::ptrdiff_t>(count),
+              slot.pending.begin() + static_cast<std::ptrdiff_t>(slot.held), slot.pending.begin());
+    slot.held -= count;
     slot.wholeLines = count < slot.wholeLines ? slot.wholeLines - count : 0;
 }
 
@@ -114,7 +98,7 @@ void FileTable::closeFile(int number) {
     Slot slot = std::exchange(open, Slot{});
     Error failure{0};
     try {
-        handOver(slot, slot.pending.size());
+        handOver(slot, slot.held);
     } catch (const Error& e) {
         failure = e;
     }

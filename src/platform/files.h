@@ -58,6 +58,10 @@ public:
         return {buffer_.get() + position_, end_ - position_};
     }
     void consume(std::size_t count) { position_ += count; }
+    // The bytes buffered from the read position on, without a read of the
+    // host: empty when the buffer is used up. For a reader that takes what
+    // it finds whole and leaves the rest to the byte-wise reads.
+    std::string_view held() const { return {buffer_.get() + position_, end_ - position_}; }
 
 private:
     bool refill();
@@ -123,9 +127,37 @@ public:
     // Output is held and handed to the host in blocks of whole lines (at
     // least 64 KiB), at flush and at a close; at the way out of a stop
     // (closeAll) only the whole lines held go over. A failed write leaves
-    // the file as it was before that block and raises its number.
-    void writeText(int number, std::string_view text);
-    void endLine(int number);
+    // the file as it was before that block and raises its number. These
+    // run for every line of every output, so their short way is here.
+    void writeText(int number, std::string_view text) {
+        Slot& slot = outputSlot(number);
+        text.copy(roomFor(slot, text.size()), text.size());
+        slot.held += text.size();
+        if (slot.held - slot.wholeLines > longestHeldLine) handOver(slot, slot.held);
+    }
+    void endLine(int number) {
+        Slot& slot = outputSlot(number);
+        lineEnd.copy(roomFor(slot, lineEnd.size()), lineEnd.size());
+        slot.held += lineEnd.size();
+        lineEnded(slot);
+    }
+    // For a line built where it is held: room for `most` bytes behind the
+    // output held for file `number`, valid until the next call for the
+    // file. endLineAt takes the bytes from there up to `end` as writeText
+    // would, ends the line, and gives the room for a next line of up to
+    // `most` bytes.
+    char* lineRoom(int number, std::size_t most) {
+        // The line end goes behind the line in the same room.
+        return roomFor(outputSlot(number), most + lineEnd.size());
+    }
+    char* endLineAt(int number, const char* end, std::size_t most) {
+        Slot& slot = outputSlot(number);
+        slot.held = static_cast<std::size_t>(end - slot.pending.data());
+        lineEnd.copy(slot.pending.data() + slot.held, lineEnd.size());
+        slot.held += lineEnd.size();
+        lineEnded(slot);
+        return roomFor(slot, most + lineEnd.size());
+    }
     // Hands everything held for the output file to the host now.
     void flush(int number);
     void closeFile(int number);
@@ -153,8 +185,12 @@ private:
         Mode mode = Mode::Free;
         int descriptor = -1;
         std::unique_ptr<InputFile> input;
-        std::string pending;        // bytes not yet handed to the host
-        std::size_t wholeLines = 0;  // the part of `pending` up to its last line end
+        // The bytes not yet handed to the host are the first `held` of
+        // `pending`; the rest is room kept for the next ones, so that a
+        // line goes in as a copy alone.
+        std::string pending;
+        std::size_t held = 0;
+        std::size_t wholeLines = 0;  // the held bytes up to the last line end
         long long handedOver = 0;    // bytes handed to the host so far
         bool readBack = false;    // opened by openFresh
         std::optional<FileStamp> stampAtOpen;  // an input file that is a regular file
@@ -164,12 +200,36 @@ private:
 
     // The free slot that `number` opens with `name` (64, 52, 55).
     Slot& slotToOpen(int number, std::string_view name);
-    Slot& outputSlot(int number);
+    static constexpr std::string_view lineEnd = "\r\n";
+    // Output goes to the host in blocks of whole lines of at least this size.
+    static constexpr std::size_t outputBlock = 64 * 1024;
+    // An unfinished line longer than this goes over in pieces, so memory
+    // stays bounded; the program's own lines are far shorter.
+    static constexpr std::size_t longestHeldLine = 1024 * 1024;
+
+    Slot& outputSlot(int number) {
+        if (number < 1 || number > maxFileNumber || slots_[static_cast<std::size_t>(number)].mode != Mode::Output)
+            refuseOutput(number);
+        return slots_[static_cast<std::size_t>(number)];
+    }
+    // Raises what a write to `number`, which is no open output file, raises (52, 54).
+    [[noreturn]] void refuseOutput(int number);
     Slot& openSlot(int number);
+    // Where `count` more bytes of output go behind the held ones.
+    static char* roomFor(Slot& slot, std::size_t count) {
+        if (slot.pending.size() - slot.held < count) growRoom(slot, count);
+        return slot.pending.data() + slot.held;
+    }
+    static void growRoom(Slot& slot, std::size_t count);
+    // The held bytes end with a line end: a block of them goes over.
+    void lineEnded(Slot& slot) {
+        slot.wholeLines = slot.held;
+        if (slot.wholeLines >= outputBlock) handOver(slot, slot.wholeLines);
+    }
     // The host path an input name opens: the name itself, or the one name of
     // its directory that matches it without regard to case (76, 53).
     std::string existingPath(std::string_view name) const;
-    // Hands the first `count` bytes of `pending` to the host. A write that
+    // Hands the first `count` held bytes to the host. A write that
     // fails cuts the file back to what it held before (61, 57, ...).
     void handOver(Slot& slot, std::size_t count);
 

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -304,6 +305,135 @@ TEST(SplitLine, LinesWithBlanksAreJoinedAsTheirSplitFields) {
     }
 }
 
+// The line a record line found whole in the buffer is joined to, and the
+// bytes taken; nullopt when it is left to the general way.
+struct FoundLine {
+    std::size_t taken;
+    Text joined;
+};
+std::optional<FoundLine> joinedWhereFound(std::string_view bytes, RecordKind kind) {
+    // Room filled first, and compared past its end: nothing may go beyond it.
+    std::vector<char> room(usualLineRoom + 8, '#');
+    const UsualRecordLine found = joinUsualRecordLine(bytes, kind, room.data());
+    EXPECT_EQ(std::string(room.data() + usualLineRoom, 8), "########");
+    if (found.taken == 0) return std::nullopt;
+    return FoundLine{found.taken, Text(room.data(), found.length)};
+}
+
+// The general way for a line text: split, then joined field by field.
+Text splitAndJoined(std::string_view lineText, RecordKind kind) {
+    FieldTable t;
+    splitLine(lineText, t);
+    Text line;
+    appendJoinedFields(t, line, kind);
+    return line;
+}
+
+const std::string usualContact = "19960203;1403;QQ9YHI;59;1;59;9;SSB;JO40VH;80;1;E;;;";
+
+TEST(JoinUsualRecordLine, TakesTheUsualLinesAndJoinsThemAsTheGeneralWay) {
+    struct Row {
+        const char* name;
+        std::string line;  // without its line end
+        RecordKind kind;
+        bool taken;
+    };
+    const std::string remark = "19960203;1400;QQ0YQK;59;10;59;12;SSB;JN68RJ;316;1;E;QSL via Buero;;";
+    const Row rows[] = {
+        {"contact", usualContact, RecordKind::Contact, true},
+        {"remark with blanks", remark, RecordKind::Contact, true},
+        {"blanks at both ends of a text field", replaced(remark, "QSL via Buero", " QSL  via "), RecordKind::Contact,
+         true},
+        {"blank field", replaced(remark, "QSL via Buero", " "), RecordKind::Contact, true},
+        {"blank in the first field", replaced(usualContact, "19960203", "1996 0203"), RecordKind::Contact, true},
+        {"every field empty", std::string(14, ';'), RecordKind::Contact, true},
+        {"empty first and last fields", ";" + usualContact.substr(9) + "x", RecordKind::Contact, true},
+        {"bytes above 127 and low bytes that are no separator",
+         replaced(usualContact, "QQ9YHI", "M\x81ller!#&+()\x01\x7f\xff"), RecordKind::Contact, true},
+        {"255 bytes ending in empty fields", std::string(241, 'x') + std::string(14, ';'), RecordKind::Contact, true},
+        {"255 bytes", replaced(usualContact, ";E;", ";" + std::string(255 - usualContact.size() + 1, 'E') + ";"),
+         RecordKind::Contact, true},
+        {"head", "KOPF;1.41;UKW-Kontest Februar 1996", RecordKind::Head, true},
+        {"station", "E;QQ4RTV/P;JO50JP;QQ4RTV;a;b;c;d;e;25;812;10;287;50986;851;49;0;0;0;0;0", RecordKind::Station,
+         true},
+        {"256 bytes", replaced(usualContact, ";E;", ";" + std::string(256 - usualContact.size() + 1, 'E') + ";"),
+         RecordKind::Contact, false},
+        {"a blank in front of the line", " " + usualContact, RecordKind::Contact, false},
+        {"a blank in a number field", replaced(usualContact, ";59;1;", ";5 9;1;"), RecordKind::Contact, false},
+        {"a blank behind a number", replaced(usualContact, ";59;1;", ";59 ;1;"), RecordKind::Contact, false},
+        {"a TAB", replaced(usualContact, "SSB", "S\tSB"), RecordKind::Contact, false},
+        {"a comma", replaced(usualContact, "SSB", "S,SB"), RecordKind::Contact, false},
+        {"a comma in a field with a blank", replaced(remark, "via", "v,a"), RecordKind::Contact, false},
+        {"a double quote", replaced(usualContact, "SSB", "S\"SB"), RecordKind::Contact, false},
+        {"a quoted line", "\"" + usualContact + "\"", RecordKind::Contact, false},
+        {"an end-of-file byte", replaced(usualContact, "SSB", "S\x1aSB"), RecordKind::Contact, false},
+        {"14 fields", usualContact.substr(0, usualContact.size() - 1), RecordKind::Contact, false},
+        {"16 fields", usualContact + ";", RecordKind::Contact, false},
+        {"a contact as the station", usualContact, RecordKind::Station, false},
+        {"empty line", "", RecordKind::Contact, false},
+        {"256 bytes ending in empty fields", std::string(242, 'x') + std::string(14, ';'), RecordKind::Contact, false},
+        {"a run of empty fields longer than a line", std::string(1000, ';'), RecordKind::Contact, false},
+        {"a blank field longer than a line", "a; " + std::string(1000, ' ') + "b;" + std::string(12, ';'),
+         RecordKind::Contact, false},
+    };
+    for (const Row& r : rows) {
+        for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+            // The next line behind, whose bytes are no part of this one.
+            const std::string bytes = r.line + lineEnd + usualContact + "\r\n";
+            const auto found = joinedWhereFound(bytes, r.kind);
+            EXPECT_EQ(found.has_value(), r.taken) << r.name;
+            if (!found) continue;
+            EXPECT_EQ(found->taken, r.line.size() + std::strlen(lineEnd)) << r.name;
+            EXPECT_EQ(found->joined, splitAndJoined(r.line, r.kind)) << r.name;
+            FieldTable t;
+            Text direct;
+            appendJoinedLine(r.line, t, direct, r.kind);
+            EXPECT_EQ(found->joined, direct) << r.name;
+        }
+    }
+}
+
+// Whatever part of a line the buffer holds, the line is taken only with its
+// line end, a CR only with the byte behind it.
+TEST(JoinUsualRecordLine, ALineCutByTheBufferEndIsLeft) {
+    const std::string bytes = usualContact + "\r\n";
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        const auto found = joinedWhereFound(std::string_view(bytes).substr(0, cut), RecordKind::Contact);
+        EXPECT_EQ(found.has_value(), cut == bytes.size()) << cut;
+    }
+    const auto loneLf = joinedWhereFound(usualContact + "\n", RecordKind::Contact);
+    ASSERT_TRUE(loneLf.has_value());
+    EXPECT_EQ(loneLf->taken, usualContact.size() + 1);
+}
+
+// Blanks, separators and quotes put at every place of the usual lines: a
+// line that is taken is joined as the general way joins it.
+TEST(JoinUsualRecordLine, NearlyUsualLinesAreLeftOrJoinedAsTheGeneralWay) {
+    const std::vector<std::pair<std::string, RecordKind>> lines = {
+        {usualContact, RecordKind::Contact},
+        {"19960203;1400;QQ0YQK;59;10;59;12;SSB;JN68RJ;316;1;E;QSL via Buero;;", RecordKind::Contact},
+        {"E;QQ4RTV/P;JO50JP;QQ4RTV;Erika Mustermann;Bergstr. 12;99999 Musterhausen;a;b;25;812;10;20000;1;2;3;0;0;0;0;0",
+         RecordKind::Station},
+        {"KOPF;1.41;UKW-Kontest Februar 1996", RecordKind::Head},
+    };
+    int taken = 0;
+    for (const auto& [line, kind] : lines) {
+        for (std::size_t at = 0; at <= line.size(); ++at) {
+            for (const char* put : {" ", "  ", " x", "x ", " , ", " \"", "\t ", ";", " ;", "; ", ";;", "\r", "\x1a"}) {
+                const std::string changed = line.substr(0, at) + put + line.substr(at);
+                const auto found = joinedWhereFound(changed + "\r\n", kind);
+                if (!found) continue;
+                ++taken;
+                // Taken up to the first line end, as a line text read would.
+                const std::string lineText = changed.substr(0, changed.find('\r'));
+                EXPECT_EQ(found->taken, lineText.size() + (lineText.size() == changed.size() ? 2 : 1)) << changed;
+                EXPECT_EQ(found->joined, splitAndJoined(lineText, kind)) << changed;
+            }
+        }
+    }
+    EXPECT_GT(taken, 100);  // the blanks in text fields
+}
+
 // Stage 1 over a console model and real files in a fresh directory.
 // Whether permission bits cannot keep this process from reading a file:
 // root's, or Windows' (whose read-only mark only forbids writing).
@@ -423,6 +553,43 @@ TEST(SplitDataFile, ADamagedLineStopsNamingItsLine) {
         const std::string expected = "Formatfehler: Datei OB960204.DAT, Zeile " + std::to_string(r.line) + " hat ";
         EXPECT_NE(run.screenText().find(expected), std::string::npos) << r.name << "\n" << run.dump();
         EXPECT_EQ(countOf(run.screenText(), "zu Ende"), 0) << r.name;
+    }
+}
+
+// A line that the input buffer holds only in part is read as a line text
+// and joined field by field; the same line held whole is joined where it
+// lies. Blank lines in front put the first of two equal lines across the
+// end of the first buffer at several places, the second lies whole in the
+// next: both must give the same line.
+TEST(SplitDataFile, ALineAcrossTheBufferEndIsWrittenAsTheSameLineHeldWhole) {
+    const std::string lines[] = {
+        contact,
+        replaced(contact, ";E;;;", ";E;QSL via Buero;;"),
+        replaced(contact, ";E;;;", ";E;x  y ; ;"),
+        replaced(contact, "\r\n", ";\r\n"),  // an empty field too many
+        replaced(contact, "SSB", "S\tSB"),
+        "  " + contact,
+        replaced(contact, "SSB", "S,SB"),
+        replaced(contact, "\r\n", "\n"),
+        replaced(contact, "\r\n", "\r"),
+    };
+    for (const std::string& line : lines) {
+        for (const std::size_t shift : {std::size_t{1}, std::size_t{2}, std::size_t{9}, line.size() - 1, line.size()}) {
+            SplitRun run;
+            const std::string blankLines(InputFile::bufferSize - headers.size() - shift, '\n');
+            testing::writeFile(run.dir / "OB960204.DAT", headers + blankLines + line + line);
+            run.run();
+            ASSERT_EQ(run.stopStatus, -1) << line << run.dump();
+            const std::string tmp = run.intermediate();
+            ASSERT_TRUE(tmp.starts_with(headerLines)) << line;
+            const std::string both = tmp.substr(headerLines.size());
+            const std::string first = both.substr(0, both.find("\r\n") + 2);
+            EXPECT_EQ(both, first + first) << line << " at " << shift;
+            if (line == contact) {
+                EXPECT_EQ(first, contactLine);
+            }
+            EXPECT_EQ(run.p.state.dataLines.lineOfRecord(4), static_cast<long>(blankLines.size()) + 4);
+        }
     }
 }
 

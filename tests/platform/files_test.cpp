@@ -3,6 +3,7 @@
 // blocks of whole lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,39 @@ TEST(FileTable, FlushHandsOverEverythingAndAStopOnlyWholeLines) {
     files.writeText(2, std::string(2 * 1024 * 1024, 'y'));
     EXPECT_EQ(readFile(dir / "long.LOG"), std::string(2 * 1024 * 1024, 'y'));
     files.closeFile(2);
+}
+
+// A line built in the room behind the held output goes over as the same
+// line written by writeText and endLine does, at the same moments; what the
+// room held beyond the line's end never reaches the file.
+TEST(FileTable, LinesBuiltInPlaceGoOverAsWrittenLinesDo) {
+    TempDir dir;
+    FileTable files(dir.path().string());
+    files.openOutput(2, "written.LOG");
+    files.openOutput(3, "built.LOG");
+    constexpr std::size_t most = 300;
+    char* room = files.lineRoom(3, most);
+    for (int k = 0; k < 3000; ++k) {
+        const std::string line = std::to_string(k) + std::string(static_cast<std::size_t>(k % 97), 'x');
+        if (k % 10 == 0) {
+            // A piece written first: the line built in place goes behind it.
+            files.writeText(2, "piece,");
+            files.writeText(3, "piece,");
+            room = files.lineRoom(3, most);
+        }
+        files.writeText(2, line);
+        files.endLine(2);
+        std::fill_n(room, most, '#');
+        std::copy(line.begin(), line.end(), room);
+        room = files.endLineAt(3, room + line.size(), most);
+        ASSERT_EQ(readFile(dir / "built.LOG"), readFile(dir / "written.LOG")) << "line " << k;
+    }
+    EXPECT_GT(readFile(dir / "built.LOG").size(), 2u * 64 * 1024);
+    files.writeText(2, "unended");
+    files.writeText(3, "unended");
+    files.closeAll();  // the way out of a stop: whole lines only
+    EXPECT_EQ(readFile(dir / "built.LOG"), readFile(dir / "written.LOG"));
+    EXPECT_TRUE(readFile(dir / "built.LOG").ends_with("\r\n"));
 }
 
 TEST(FileTable, NumbersAreOpenedUsedAndFreedAgain) {
