@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "edi_support.h"
@@ -200,6 +201,11 @@ TEST(EdiLog, ValuesTheFormatCannotHoldStopAtTheirLine) {
         {[](QsoRecord& q) { q.serialReceived = -1; }, "erhaltene QSO-Nummer"},
         {[](QsoRecord& q) { q.km = -1; }, "km"},
         {[](QsoRecord& q) { q.km = 999999.5f; }, "km"},
+        {[](QsoRecord& q) { q.reportSent = 1e9f; }, "gegebene Rapport"},  // ten digits
+        {[](QsoRecord& q) { q.serialSent = std::nanf(""); }, "gegebene QSO-Nummer"},
+        {[](QsoRecord& q) { q.reportReceived = -0.5f; }, "erhaltene Rapport"},
+        {[](QsoRecord& q) { q.km = std::nanf(""); }, "km"},
+        {[](QsoRecord& q) { q.km = INFINITY; }, "km"},
     };
     for (const Row& r : rows) {
         DataFile data = smallContest();
@@ -263,6 +269,107 @@ TEST(EdiLog, StationValuesReplaceTheData) {
     EXPECT_EQ(edi.header.at("CToSc"), "95");
     EXPECT_EQ(edi.header.at("PBand"), "144 MHz");
     EXPECT_TRUE(notices.empty());
+}
+
+// The numbers of a record line at the edges of their digits: an empty
+// field for 0, serials of three digits at least, km halves rounded up.
+TEST(EdiRecordLine, NumbersAtTheEdgesOfTheirDigits) {
+    struct Row {
+        float rs, ns, rr, nr, km;
+        std::string_view line;
+    };
+    const Row rows[] = {
+        {59, 1, 59, 9, 80, "960203;1403;QQ9YHI;1;59;001;59;009;;JO40VH;80;;;;"},
+        {0, 0, 0, 0, 0, "960203;1403;QQ9YHI;1;;;;;;JO40VH;0;;;;"},
+        {-0.f, 0, 0, 0, -0.f, "960203;1403;QQ9YHI;1;;;;;;JO40VH;0;;;;"},
+        {9, 10, 99, 100, 0.49999997f, "960203;1403;QQ9YHI;1;9;010;99;100;;JO40VH;0;;;;"},
+        {100, 999, 1000, 99999, 0.5f, "960203;1403;QQ9YHI;1;100;999;1000;99999;;JO40VH;1;;;;"},
+        {599, 123456, 5999, 999999936, 2.5f, "960203;1403;QQ9YHI;1;599;123456;5999;999999936;;JO40VH;3;;;;"},
+        {1, 1, 1, 1, 999999.4375f, "960203;1403;QQ9YHI;1;1;001;1;001;;JO40VH;999999;;;;"},
+        {12, 7, 0, 20000, 1499.5f, "960203;1403;QQ9YHI;1;12;007;;20000;;JO40VH;1500;;;;"},
+    };
+    for (const Row& r : rows) {
+        const QsoRecord q = contact("19960203", "1403", "QQ9YHI", r.rs, r.ns, r.rr, r.nr, "SSB", "JO40VH", r.km);
+        EdiSummary summary;
+        EdiNotices notices;
+        addEdiContact(summary, q, 3, notices);
+        Text line = "what the buffer held before, longer than any record line of this table";
+        ediQsoRecordLine(q, summary.modeWords, line);
+        EXPECT_EQ(line, r.line);
+    }
+}
+
+// Every whole number that a report or serial may be, and km on and beside
+// the halves, as std::to_string and std::round write them.
+TEST(EdiRecordLine, NumbersAsToStringAndRoundWriteThem) {
+    std::vector<float> wholes;
+    for (float n = 0; n < 2'000'000; n += n < 20'000 ? 1 : 997) wholes.push_back(n);
+    for (float ten = 10; ten < 1e9f; ten *= 10) wholes.insert(wholes.end(), {ten - 1, ten, ten + 1});
+    wholes.push_back(999999936);  // the largest float below a billion
+    const auto padded = [](float x) {
+        const std::string digits = std::to_string(static_cast<long long>(x));
+        return x == 0 ? std::string() : std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
+    };
+    Text line;
+    for (const float n : wholes) {
+        const float halves[] = {n / 2, std::nextafter(n / 2 + 0.5f, 0.f), n / 2 + 0.5f};
+        for (const float km : halves) {
+            if (std::round(km) > 999999) continue;
+            const QsoRecord q = contact("19960203", "1403", "QQ9YHI", n, n, 59, n, "", "JO40VH", km);
+            EdiSummary summary;
+            EdiNotices notices;
+            addEdiContact(summary, q, 3, notices);
+            ediQsoRecordLine(q, summary.modeWords, line);
+            const std::vector<std::string> f = testing::fieldsOf(line);
+            ASSERT_EQ(f.size(), 15u) << line;
+            ASSERT_EQ(f[4], n == 0 ? "" : std::to_string(static_cast<long long>(n))) << line;
+            ASSERT_EQ(f[5], padded(n)) << line;
+            ASSERT_EQ(f[7], padded(n)) << line;
+            ASSERT_EQ(f[10], std::to_string(static_cast<long long>(std::round(km)))) << "km " << km;
+            ASSERT_EQ(summary.points, static_cast<long long>(std::round(km)));
+        }
+    }
+}
+
+// Calls and locators beyond ASCII, short and long: the German letters the
+// German way without a notice, others as "?" with one, also in the best
+// contact of the header.
+TEST(EdiRecordLine, CallsAndLocatorsBeyondAscii) {
+    struct Row {
+        Text call;
+        Text locator;
+        std::string callWritten;
+        std::string locatorWritten;
+        std::size_t notices;
+    };
+    const Row rows[] = {
+        {Text("QQ4RTÖ"_cp), "JO50JP", "QQ4RTOe", "JO50JP", 0},
+        {Text("QQ5NSé"_cp), Text("JO40V£"_cp), "QQ5NS?", "JO40V?", 2},
+        {Text(300, '\x84'), "JO50JP", [] {
+             std::string ae;
+             for (int i = 0; i < 300; ++i) ae += "ae";
+             return ae;
+         }(), "JO50JP", 0},
+        {Text(300, 'Q') + "\xE0", Text(100, '\x94'), Text(300, 'Q') + "?", [] {
+             std::string oe;
+             for (int i = 0; i < 100; ++i) oe += "oe";
+             return oe;
+         }(), 1},
+    };
+    for (const Row& r : rows) {
+        DataFile data = smallContest();
+        data.contacts[0].call = r.call;
+        data.contacts[0].locator = r.locator;
+        data.contacts[0].km = 900;  // the best contact
+        EdiNotices notices;
+        const ParsedEdi edi = parseEdi(ediFileOf(data, 1, {}, notices));
+        EXPECT_TRUE(edi.sevenBit);
+        EXPECT_EQ(edi.records[0][2], r.callWritten);
+        EXPECT_EQ(edi.records[0][9], r.locatorWritten);
+        EXPECT_EQ(edi.records[1][2], "QQ5NSS");
+        EXPECT_EQ(edi.header.at("CODXC"), r.callWritten + ";" + r.locatorWritten + ";900");
+        EXPECT_EQ(notices.size(), r.notices) << r.callWritten;
+    }
 }
 
 TEST(EdiAscii, GermanLettersTheGermanWayOthersAsQuestionMarks) {
