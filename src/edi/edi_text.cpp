@@ -99,10 +99,7 @@ Text asciiNoted(std::string_view text, std::string_view where, EdiNotices& notic
 // A text in 7-bit ASCII takes at most two bytes a byte.
 constexpr std::size_t mostAscii(std::size_t size) { return 2 * size; }
 
-char* put(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
+char* put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
 // The text in 7-bit ASCII from `out` on; `replaced` is set when a "?" was
 // put in.

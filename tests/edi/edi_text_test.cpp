@@ -331,35 +331,37 @@ TEST(EdiRecordLine, NumbersAsToStringAndRoundWriteThem) {
     }
 }
 
+std::string repeated(std::string_view text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
 // Calls and locators beyond ASCII, short and long: the German letters the
 // German way without a notice, others as "?" with one, also in the best
 // contact of the header.
 TEST(EdiRecordLine, CallsAndLocatorsBeyondAscii) {
     struct Row {
-        Text call;
-        Text locator;
-        std::string callWritten;
-        std::string locatorWritten;
+        std::string_view call;
+        std::string_view locator;
+        std::string_view callWritten;
+        std::string_view locatorWritten;
         std::size_t notices;
     };
+    // Longer than the room on the stack that the usual line takes.
+    const std::string longUmlauts(300, '\x84'), longAe = repeated("ae", 300);
+    const std::string longCall = std::string(300, 'Q') + "\xE0", longCallWritten = std::string(300, 'Q') + "?";
+    const std::string longLocator(100, '\x94'), longOe = repeated("oe", 100);
     const Row rows[] = {
-        {Text("QQ4RTÖ"_cp), "JO50JP", "QQ4RTOe", "JO50JP", 0},
-        {Text("QQ5NSé"_cp), Text("JO40V£"_cp), "QQ5NS?", "JO40V?", 2},
-        {Text(300, '\x84'), "JO50JP", [] {
-             std::string ae;
-             for (int i = 0; i < 300; ++i) ae += "ae";
-             return ae;
-         }(), "JO50JP", 0},
-        {Text(300, 'Q') + "\xE0", Text(100, '\x94'), Text(300, 'Q') + "?", [] {
-             std::string oe;
-             for (int i = 0; i < 100; ++i) oe += "oe";
-             return oe;
-         }(), 1},
+        {"QQ4RTÖ"_cp, "JO50JP", "QQ4RTOe", "JO50JP", 0},
+        {"QQ5NSé"_cp, "JO40V£"_cp, "QQ5NS?", "JO40V?", 2},
+        {longUmlauts, "JO50JP", longAe, "JO50JP", 0},
+        {longCall, longLocator, longCallWritten, longOe, 1},
     };
     for (const Row& r : rows) {
         DataFile data = smallContest();
-        data.contacts[0].call = r.call;
-        data.contacts[0].locator = r.locator;
+        data.contacts[0].call = Text(r.call);
+        data.contacts[0].locator = Text(r.locator);
         data.contacts[0].km = 900;  // the best contact
         EdiNotices notices;
         const ParsedEdi edi = parseEdi(ediFileOf(data, 1, {}, notices));
@@ -367,7 +369,7 @@ TEST(EdiRecordLine, CallsAndLocatorsBeyondAscii) {
         EXPECT_EQ(edi.records[0][2], r.callWritten);
         EXPECT_EQ(edi.records[0][9], r.locatorWritten);
         EXPECT_EQ(edi.records[1][2], "QQ5NSS");
-        EXPECT_EQ(edi.header.at("CODXC"), r.callWritten + ";" + r.locatorWritten + ";900");
+        EXPECT_EQ(edi.header.at("CODXC"), std::string(r.callWritten) + ";" + std::string(r.locatorWritten) + ";900");
         EXPECT_EQ(notices.size(), r.notices) << r.callWritten;
     }
 }
