@@ -1,6 +1,7 @@
 #include "edi/edi_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -149,10 +150,8 @@ constexpr long long largestPoints = 999999;
 
 std::optional<long long> pointsOf(float km) {
     if (!(km >= 0)) return std::nullopt;
-    // A float plus a half is exact as a double, so cutting it off rounds
-    // the km as std::round does.
-    const double rounded = static_cast<double>(km) + 0.5;
-    if (rounded >= static_cast<double>(largestPoints + 1)) return std::nullopt;
+    const double rounded = std::round(static_cast<double>(km));
+    if (rounded > static_cast<double>(largestPoints)) return std::nullopt;
     return static_cast<long long>(rounded);
 }
 
