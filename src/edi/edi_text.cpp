@@ -37,6 +37,30 @@ bool isDigits(std::string_view s, std::size_t count) {
     return true;
 }
 
+using Word = std::uint64_t;
+constexpr Word ones = 0x0101010101010101;
+constexpr Word highBits = ones * 0x80;
+
+Word wordOf(std::string_view eight) {
+    Word w;
+    std::memcpy(&w, eight.data(), sizeof w);
+    return w;
+}
+
+// Whether the text is eight digits, such as a date, looked at all at once:
+// a byte below "0" borrows or one above "9" carries into its high bit. (A
+// borrow or carry out of one byte only follows a byte found already.)
+bool isEightDigits(std::string_view s) {
+    if (s.size() != sizeof(Word)) return false;
+    const Word w = wordOf(s);
+    return (((w - ones * '0') | (w + ones * (0x7F - '9'))) & highBits) == 0;
+}
+
+// Whether two texts are the same eight bytes.
+bool sameEight(std::string_view a, std::string_view b) {
+    return a.size() == sizeof(Word) && b.size() == sizeof(Word) && wordOf(a) == wordOf(b);
+}
+
 constexpr bool isControl(unsigned char c) { return c < 32 || c == 127; }
 
 // Why a text cannot stand in a field, or nothing when it can.
@@ -262,7 +286,7 @@ bool toEdiAscii(std::string_view text, Text& ascii) {
 }
 
 void addEdiContact(EdiSummary& s, const QsoRecord& q, int line, EdiNotices& notices) {
-    if (!isDigits(q.date, 8)) throw EdiStop{line, Text("das Datum hat nicht 8 Ziffern"_cp)};
+    if (!isEightDigits(q.date)) throw EdiStop{line, Text("das Datum hat nicht 8 Ziffern"_cp)};
     if (!isDigits(q.time, 4)) throw EdiStop{line, Text("die Uhrzeit hat nicht 4 Ziffern"_cp)};
     // The usual call and locator are ASCII that can stand in a field: no
     // closer look and no notice.
@@ -284,8 +308,12 @@ void addEdiContact(EdiSummary& s, const QsoRecord& q, int line, EdiNotices& noti
 
     ++s.contacts;
     s.points += *points;
-    if (s.firstDate.empty() || q.date < s.firstDate) s.firstDate = q.date;
-    if (s.lastDate.empty() || q.date > s.lastDate) s.lastDate = q.date;
+    // Most contacts fall on the day of the one before: then, as the first
+    // date is no later than the last, neither moves.
+    if (!sameEight(q.date, s.lastDate)) {
+        if (s.firstDate.empty() || q.date < s.firstDate) s.firstDate = q.date;
+        if (s.lastDate.empty() || q.date > s.lastDate) s.lastDate = q.date;
+    }
     if (*points > s.bestPoints) {
         s.bestPoints = *points;
         toEdiAscii(q.call, s.bestCall);

@@ -192,6 +192,12 @@ TEST(EdiLog, ValuesTheFormatCannotHoldStopAtTheirLine) {
         {[](QsoRecord& q) { q.date = "960203"; }, "Datum"},
         {[](QsoRecord& q) { q.date = "1996020a"; }, "Datum"},
         {[](QsoRecord& q) { q.date = ""; }, "Datum"},
+        // Just outside the digits, and far outside, in every part of the date.
+        {[](QsoRecord& q) { q.date = "/9960203"; }, "Datum"},
+        {[](QsoRecord& q) { q.date = "1996020:"; }, "Datum"},
+        {[](QsoRecord& q) { q.date = "1996\xB0" "203"; }, "Datum"},
+        {[](QsoRecord& q) { q.date = "19960\xFF" "03"; }, "Datum"},
+        {[](QsoRecord& q) { q.date = "199602030"; }, "Datum"},
         {[](QsoRecord& q) { q.time = "140"; }, "Uhrzeit"},
         {[](QsoRecord& q) { q.time = "14:03"; }, "Uhrzeit"},
         {[](QsoRecord& q) { q.call = "QQ9;YHI"; }, "Rufzeichen enthält ein Semikolon"_cp},
