@@ -76,7 +76,8 @@ std::optional<Text> faultOfText(std::string_view text, std::string_view field) {
 // cannot stand in a field, and those beyond ASCII.
 constexpr std::array<bool, 256> unusualBytes = [] {
     std::array<bool, 256> table{};
-    for (std::size_t b = 0; b < table.size(); ++b) table[b] = b == ';' || isControl(static_cast<unsigned char>(b)) || b >= 0x80;
+    for (std::size_t b = 0; b < table.size(); ++b)
+        table[b] = b == ';' || isControl(static_cast<unsigned char>(b)) || b >= 0x80;
     return table;
 }();
 

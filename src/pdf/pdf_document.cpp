@@ -117,6 +117,7 @@ constexpr bool wordDrawnAsIs(Word w) {
     return (fromBlank & ~house & notParenthesis & notBackslash & ~w & highBits) == highBits;
 }
 
+// Each byte in each place of a word, among letters, as the table says.
 static_assert([] {
     for (Word b = 0; b < 256; ++b)
         for (unsigned place = 0; place < 64; place += 8) {
@@ -176,7 +177,11 @@ constexpr std::uint16_t longDrawing = 0xFFFF;
 unsigned char winAnsiByte(unsigned char cp437Byte) { return winAnsiTable[cp437Byte]; }
 
 PdfDocument::PdfDocument(Sink sink)
-    : sink_(std::move(sink)), content_(drawingStart()), started_(content_.size()), drawn_(started_), objects_(fontObject + 1) {
+    : sink_(std::move(sink)),
+      content_(drawingStart()),
+      started_(content_.size()),
+      drawn_(started_),
+      objects_(fontObject + 1) {
     // The comment of bytes above 127 tells transfer programs that the file is binary.
     buffer_ += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     fontOffset_ = position();

@@ -255,7 +255,8 @@ TEST(PdfDrawing, EveryByteInEveryPlaceAsTheByteByByteRule) {
         Text line;
         for (int k = 0; k < length; ++k) line += static_cast<char>((length * 73 + k * 151) % 256);
         everyByte.push_back(line);
-        everyByte.push_back(Text("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123").substr(0, static_cast<std::size_t>(length)));
+        const Text ascii = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+        everyByte.push_back(ascii.substr(0, static_cast<std::size_t>(length)));
     }
     pages.push_back(everyByte);
 
