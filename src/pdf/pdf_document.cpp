@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace veldris {
 
@@ -43,9 +45,9 @@ constexpr std::array<unsigned char, 256> winAnsiTable = [] {
 }();
 
 void appendNumber(std::string& out, std::uint64_t n) {
-    char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(n));
-    out.append(digits, static_cast<std::size_t>(length));
+    char digits[20];
+    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
 }
 
 void appendReference(std::string& out, std::uint32_t object) {
@@ -53,30 +55,160 @@ void appendReference(std::string& out, std::uint32_t object) {
     out += " 0 R";
 }
 
-// The line as a string operand of the text operators.
-void appendString(std::string& out, std::string_view line) {
-    out += '(';
-    for (const char c : line) {
-        const unsigned char drawn = winAnsiTable[static_cast<unsigned char>(c)];
-        if (drawn == '(' || drawn == ')' || drawn == '\\') out += '\\';
-        out += static_cast<char>(drawn);
-    }
-    out += ')';
+void appendObjectHead(std::string& out, std::uint32_t object) {
+    appendNumber(out, object);
+    out += " 0 obj\n";
 }
+
+// A page's contents object: this head, the drawing, the tail.
+void appendContentsHead(std::string& out, std::uint32_t object, std::uint64_t length) {
+    appendObjectHead(out, object);
+    out += "<< /Length ";
+    appendNumber(out, length);
+    out += " >>\nstream\n";
+}
+constexpr std::string_view contentsTail = "\nendstream\nendobj\n";
+
+void appendPageObject(std::string& out, std::uint32_t page, std::uint32_t parent, std::uint32_t contents) {
+    appendObjectHead(out, page);
+    out += "<< /Type /Page /Parent ";
+    appendReference(out, parent);
+    out += " /MediaBox [0 0 ";
+    appendNumber(out, pdfLayout::sheetWidth);
+    out += ' ';
+    appendNumber(out, pdfLayout::sheetHeight);
+    out += "] /Resources << /Font << /F1 ";
+    appendReference(out, fontObject);
+    out += " >> >> /Contents ";
+    appendReference(out, contents);
+    out += " >>\nendobj\n";
+}
+
+// Each line moves down one line, then draws: the start is one line above
+// the first. Made once for the document.
+std::string drawingStart() {
+    char start[64];
+    const int length = std::snprintf(start, sizeof start, "BT\n/F1 %d Tf\n%d TL\n%d %d Td\n", pdfLayout::fontSize,
+                                     pdfLayout::lineHeight, pdfLayout::left,
+                                     pdfLayout::firstBaseline + pdfLayout::lineHeight);
+    return std::string(start, static_cast<std::size_t>(length));
+}
+constexpr std::string_view drawingEnd = "ET";
+
+constexpr bool escaped(unsigned char drawn) { return drawn == '(' || drawn == ')' || drawn == '\\'; }
+
+// Whether the byte stands in a string operand as it is: printable ASCII
+// (which code page 437 and the encoding draw alike) but for the three that
+// want a backslash.
+constexpr bool drawnAsIs(unsigned char b) { return winAnsiTable[b] == b && !escaped(b); }
+
+// drawnAsIs for each of the eight bytes of a word at once. The high bit of
+// each byte of a sum tells of that byte alone: no sum carries into the
+// next byte.
+using Word = std::uint64_t;
+constexpr Word ones = 0x0101010101010101;
+constexpr Word highBits = ones * 0x80;
+constexpr bool wordDrawnAsIs(Word w) {
+    const Word low = w & ~highBits;
+    const Word fromBlank = low + ones * (0x80 - ' ');                       // 0x20 and above
+    const Word house = low + ones * 0x01;                                   // 0x7F
+    const Word notParenthesis = ((low ^ ones * '(') & ones * 0x7E) + ones * 0x7F;  // other than ( and )
+    const Word notBackslash = (low ^ ones * '\\') + ones * 0x7F;
+    return (fromBlank & ~house & notParenthesis & notBackslash & ~w & highBits) == highBits;
+}
+
+// Each byte in each place of a word, among letters, as the table says.
+static_assert([] {
+    for (Word b = 0; b < 256; ++b)
+        for (unsigned place = 0; place < 64; place += 8) {
+            const Word w = ((ones * 'A') & ~(Word{0xFF} << place)) | b << place;
+            if (wordDrawnAsIs(w) != drawnAsIs(static_cast<unsigned char>(b))) return false;
+        }
+    return true;
+}());
+
+// Room that a line may take in the drawing: each byte escaped, the
+// parentheses and the operator.
+constexpr std::size_t mostDrawn(std::size_t lineSize) { return 2 * lineSize + 5; }
+
+char* appendEach(char* out, const char* s, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char drawn = winAnsiTable[static_cast<unsigned char>(s[i])];
+        if (escaped(drawn)) *out++ = '\\';
+        *out++ = static_cast<char>(drawn);
+    }
+    return out;
+}
+
+// Bytes of a line as they stand in a string operand, from `out` on. The
+// usual line is plain ASCII and goes a word at a time; a byte of another
+// kind sends only its own word byte by byte.
+char* appendBytes(char* out, std::string_view bytes) {
+    const char* const s = bytes.data();
+    const std::size_t size = bytes.size();
+    if (size < sizeof(Word)) return appendEach(out, s, size);
+    std::size_t at = 0;
+    for (; at + sizeof(Word) <= size; at += sizeof(Word)) {
+        Word w;
+        std::memcpy(&w, s + at, sizeof w);
+        if (wordDrawnAsIs(w)) {
+            std::memcpy(out, &w, sizeof w);
+            out += sizeof w;
+        } else {
+            out = appendEach(out, s + at, sizeof w);
+        }
+    }
+    if (at == size) return out;
+    // The last word ends with the bytes and starts among those drawn
+    // already: when it is drawn as it is, so were they, and the last of
+    // the drawing are these same bytes.
+    Word w;
+    std::memcpy(&w, s + size - sizeof w, sizeof w);
+    if (!wordDrawnAsIs(w)) return appendEach(out, s + at, size - at);
+    std::memcpy(out - (sizeof w - (size - at)), &w, sizeof w);
+    return out + (size - at);
+}
+
+// A page's drawing in two bytes, but for the longest.
+constexpr std::uint16_t longDrawing = 0xFFFF;
 
 }  // namespace
 
 unsigned char winAnsiByte(unsigned char cp437Byte) { return winAnsiTable[cp437Byte]; }
 
-PdfDocument::PdfDocument(Sink sink) : sink_(std::move(sink)), offsets_(fontObject + 1, 0) {
+PdfDocument::PdfDocument(Sink sink)
+    : sink_(std::move(sink)),
+      content_(drawingStart()),
+      started_(content_.size()),
+      drawn_(started_),
+      objects_(fontObject + 1) {
     // The comment of bytes above 127 tells transfer programs that the file is binary.
     buffer_ += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    beginObject(fontObject);
+    fontOffset_ = position();
+    appendObjectHead(buffer_, fontObject);
     buffer_ += "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>\nendobj\n";
+    firstPage_ = position();
     flush();
 }
 
 void PdfDocument::addPage(std::span<const Text> lines) {
+    for (const Text& line : lines) addLine({}, line);
+    endPage();
+}
+
+void PdfDocument::addLine(std::string_view margin, std::string_view text) {
+    const std::size_t room = drawn_ + mostDrawn(margin.size() + text.size()) + drawingEnd.size();
+    if (content_.size() < room) content_.resize(std::max(room, 2 * content_.size()));
+    char* const first = content_.data() + drawn_;
+    char* out = first;
+    *out++ = '(';
+    out = appendBytes(out, margin);
+    out = appendBytes(out, text);
+    std::memcpy(out, ") '\n", 4);
+    drawn_ += static_cast<std::size_t>(out + 4 - first);
+}
+
+void PdfDocument::endPage() {
     if (leaves_.empty() || leaves_.back().pages == pagesPerNode) {
         const std::uint32_t leaf = reserveObject();
         leaves_.push_back({leaf, 0, leaf + 2, 0});
@@ -87,51 +219,30 @@ void PdfDocument::addPage(std::span<const Text> lines) {
     leaf.pages += 1;
     leaf.kids += 1;
 
-    // Each line moves down one line, then draws: the start is one line
-    // above the first.
-    content_.clear();
-    content_ += "BT\n/F1 ";
-    appendNumber(content_, pdfLayout::fontSize);
-    content_ += " Tf\n";
-    appendNumber(content_, pdfLayout::lineHeight);
-    content_ += " TL\n";
-    appendNumber(content_, pdfLayout::left);
-    content_ += ' ';
-    appendNumber(content_, pdfLayout::firstBaseline + pdfLayout::lineHeight);
-    content_ += " Td\n";
-    for (const Text& line : lines) {
-        appendString(content_, line);
-        content_ += " '\n";
+    if (content_.size() < drawn_ + drawingEnd.size()) content_.resize(drawn_ + drawingEnd.size());
+    std::memcpy(content_.data() + drawn_, drawingEnd.data(), drawingEnd.size());
+    const std::size_t length = drawn_ + drawingEnd.size();
+    drawn_ = started_;
+
+    appendContentsHead(buffer_, contents, length);
+    buffer_.append(content_.data(), length);
+    buffer_ += contentsTail;
+    appendPageObject(buffer_, page, leaf.object, contents);
+    if (length < longDrawing) {
+        drawings_.push_back(static_cast<std::uint16_t>(length));
+    } else {
+        drawings_.push_back(longDrawing);
+        longDrawings_.push_back(length);
     }
-    content_ += "ET";
-
-    beginObject(contents);
-    buffer_ += "<< /Length ";
-    appendNumber(buffer_, content_.size());
-    buffer_ += " >>\nstream\n";
-    buffer_ += content_;
-    buffer_ += "\nendstream\nendobj\n";
-
-    beginObject(page);
-    buffer_ += "<< /Type /Page /Parent ";
-    appendReference(buffer_, leaf.object);
-    buffer_ += " /MediaBox [0 0 ";
-    appendNumber(buffer_, pdfLayout::sheetWidth);
-    buffer_ += ' ';
-    appendNumber(buffer_, pdfLayout::sheetHeight);
-    buffer_ += "] /Resources << /Font << /F1 ";
-    appendReference(buffer_, fontObject);
-    buffer_ += " >> >> /Contents ";
-    appendReference(buffer_, contents);
-    buffer_ += " >>\nendobj\n";
     flush();
 }
 
 void PdfDocument::finish() {
+    if (leaves_.empty()) leaves_.push_back({reserveObject(), 0, 0, 0});
     // The tree from the leaves up: each level's nodes get their numbers
-    // before the level below is written, which names them as parents.
+    // before the level below is written, which names them as parents. So
+    // the nodes go out in the order of their numbers, the leaves first.
     std::vector<Node> level = leaves_;
-    if (level.empty()) level.push_back({reserveObject(), 0, 0, 0});
     std::vector<Node> below;
     std::uint32_t root = 0;
     for (;;) {
@@ -147,6 +258,7 @@ void PdfDocument::finish() {
         }
         for (std::size_t i = 0; i < level.size(); ++i) {
             const std::uint32_t parent = above.empty() ? 0 : above[i / pagesPerNode].object;
+            nodeOffsets_.push_back(position());
             writeNode(level[i], parent, below);
             if (buffer_.size() >= flushSize) flush();
         }
@@ -158,23 +270,16 @@ void PdfDocument::finish() {
         level = std::move(above);
     }
 
-    beginObject(catalogObject);
+    catalogOffset_ = position();
+    appendObjectHead(buffer_, catalogObject);
     buffer_ += "<< /Type /Catalog /Pages ";
     appendReference(buffer_, root);
     buffer_ += " >>\nendobj\n";
 
-    const std::uint64_t xref = flushed_ + buffer_.size();
-    buffer_ += "xref\n0 ";
-    appendNumber(buffer_, offsets_.size());
-    buffer_ += "\n0000000000 65535 f \n";
-    for (std::size_t object = 1; object < offsets_.size(); ++object) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[object]));
-        buffer_ += entry;
-        if (buffer_.size() >= flushSize) flush();
-    }
+    const std::uint64_t xref = position();
+    writeCrossReferences();
     buffer_ += "trailer\n<< /Size ";
-    appendNumber(buffer_, offsets_.size());
+    appendNumber(buffer_, objects_);
     buffer_ += " /Root ";
     appendReference(buffer_, catalogObject);
     buffer_ += " >>\nstartxref\n";
@@ -183,21 +288,54 @@ void PdfDocument::finish() {
     flush();
 }
 
-std::uint32_t PdfDocument::reserveObject() {
-    offsets_.push_back(0);
-    return static_cast<std::uint32_t>(offsets_.size() - 1);
-}
+// The table goes by the numbers: the catalogue, the font, then each leaf
+// and the contents and page objects of its pages, which went out one after
+// the other from firstPage_ on, then the nodes above the leaves. The
+// offsets of the pages' objects follow from the lengths of the objects
+// before them, made again here but for the drawings.
+void PdfDocument::writeCrossReferences() {
+    const auto entry = [this](std::uint64_t offset) {
+        char digits[20];
+        char* end = std::to_chars(digits, digits + sizeof digits, offset).ptr;
+        const auto count = static_cast<std::size_t>(end - digits);
+        if (count < 10) buffer_.append(10 - count, '0');
+        buffer_.append(digits, end);
+        buffer_ += " 00000 n \n";
+        if (buffer_.size() >= flushSize) flush();
+    };
+    buffer_ += "xref\n0 ";
+    appendNumber(buffer_, objects_);
+    buffer_ += "\n0000000000 65535 f \n";
+    entry(catalogOffset_);
+    entry(fontOffset_);
 
-void PdfDocument::beginObject(std::uint32_t object) {
-    offsets_[object] = flushed_ + buffer_.size();
-    appendNumber(buffer_, object);
-    buffer_ += " 0 obj\n";
+    std::uint64_t at = firstPage_;
+    std::size_t page = 0;
+    std::size_t longPage = 0;
+    std::string object;  // a page's objects but the drawing, for their length
+    for (std::size_t i = 0; i < leaves_.size(); ++i) {
+        const Node& leaf = leaves_[i];
+        entry(nodeOffsets_[i]);
+        for (std::uint32_t k = 0; k < leaf.pages; ++k, ++page) {
+            const std::uint32_t contents = leaf.firstKid + 2 * k - 1;
+            const std::uint64_t length = drawings_[page] < longDrawing ? drawings_[page] : longDrawings_[longPage++];
+            entry(at);
+            object.clear();
+            appendContentsHead(object, contents, length);
+            at += object.size() + length + contentsTail.size();
+            entry(at);
+            object.clear();
+            appendPageObject(object, contents + 1, leaf.object, contents);
+            at += object.size();
+        }
+    }
+    for (std::size_t i = leaves_.size(); i < nodeOffsets_.size(); ++i) entry(nodeOffsets_[i]);
 }
 
 // A leaf (no kid nodes below) has pages for kids, every second object
 // from its first page; a node above has the kid nodes from the index firstKid.
 void PdfDocument::writeNode(const Node& node, std::uint32_t parent, std::span<const Node> kidNodes) {
-    beginObject(node.object);
+    appendObjectHead(buffer_, node.object);
     buffer_ += "<< /Type /Pages";
     if (parent != 0) {
         buffer_ += " /Parent ";

@@ -4,13 +4,15 @@
 // one standard font, which needs no font file, no images and no
 // compression, and the Windows program is cross-built where no PDF library
 // is at hand. The bytes go out page by page as each page is complete; what
-// stays behind is the offset of each object for the cross-reference table
-// and a few numbers for each group of pages, so a log of many thousand
-// pages takes little memory. Nothing in the file depends on the time or the
-// host: the same pages give the same bytes.
+// stays behind for the cross-reference table is the length of each page's
+// drawing (two bytes a page) and a few numbers for each group of pages: the
+// objects' offsets follow from them. So a log of many thousand pages takes
+// little memory. Nothing in the file depends on the time or the host: the
+// same pages give the same bytes.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -57,6 +59,12 @@ public:
     // pdfLayout::columns columns; text beyond them runs off the sheet.
     void addPage(std::span<const Text> lines);
 
+    // The same sheet a line at a time, each line in two pieces drawn one
+    // after the other (the margin and the text): addLine for every line,
+    // then endPage.
+    void addLine(std::string_view margin, std::string_view text);
+    void endPage();
+
     // The page tree, the catalogue, the cross-reference table and the
     // trailer. Nothing is to be added after it.
     void finish();
@@ -73,17 +81,28 @@ private:
         std::uint32_t kids;
     };
 
-    std::uint32_t reserveObject();
-    void beginObject(std::uint32_t object);
+    std::uint32_t reserveObject() { return objects_++; }
+    std::uint64_t position() const { return flushed_ + buffer_.size(); }
     void writeNode(const Node& node, std::uint32_t parent, std::span<const Node> kidNodes);
+    void writeCrossReferences();
     void flush();
 
     Sink sink_;
-    std::uint64_t flushed_ = 0;           // bytes given to the sink so far
-    std::string buffer_;                  // bytes not yet given to it
-    std::string content_;                 // the drawing of the page being added
-    std::vector<std::uint64_t> offsets_;  // each object's offset, by number (0 is no object)
+    std::uint64_t flushed_ = 0;  // bytes given to the sink so far
+    std::string buffer_;         // bytes not yet given to it
+    std::string content_;        // room for the drawing of the page being added
+    std::size_t started_;        // its first bytes, the same on every page
+    std::size_t drawn_;          // the bytes of it drawn so far
+    std::uint32_t objects_;      // the number of the next object (0 is no object)
+    std::uint64_t fontOffset_;
+    std::uint64_t firstPage_;    // where the first page's objects start
     std::vector<Node> leaves_;
+    // The drawing's length of each page, in order; a length that two bytes
+    // cannot hold stands in longDrawings_, its place here marked.
+    std::deque<std::uint16_t> drawings_;
+    std::vector<std::uint64_t> longDrawings_;
+    std::vector<std::uint64_t> nodeOffsets_;  // the leaves, then the nodes above in their order
+    std::uint64_t catalogOffset_ = 0;
 };
 
 }  // namespace veldris

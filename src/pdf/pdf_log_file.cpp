@@ -4,25 +4,38 @@
 
 namespace veldris {
 
+namespace {
+
+constexpr std::size_t handOverSize = 64 * 1024;
+
+}  // namespace
+
 void PdfLogFile::open() {
     p_.stepOrStopWithFileError(p_.state.names.targetFile,
                               [&] { p_.files.openReplacing(fileNumber::log, p_.state.names.targetFile); });
+    // The file has no line ends that the file table counts: what it holds
+    // is handed over before it grows past a block.
     document_.emplace([this](std::string_view bytes) {
-        p_.writeOrStop(p_.state.names.targetFile, [&] { p_.files.writeText(fileNumber::log, bytes); });
+        p_.writeOrStop(p_.state.names.targetFile, [&] {
+            if (held_ > 0 && held_ + bytes.size() > handOverSize) {
+                p_.files.flush(fileNumber::log);
+                held_ = 0;
+            }
+            p_.files.writeText(fileNumber::log, bytes);
+            held_ += bytes.size();
+        });
     });
 }
 
 void PdfLogFile::pageLine(PageLine, int, std::string_view margin, std::string_view text) {
-    if (used_ == lines_.size()) lines_.emplace_back();
-    Text& line = lines_[used_++];
-    line.assign(margin);
-    line.append(text);
+    document_->addLine(margin, text);
+    ++lines_;
 }
 
 void PdfLogFile::endPage() {
-    if (used_ == 0) return;
-    document_->addPage(std::span<const Text>(lines_.data(), used_));
-    used_ = 0;
+    if (lines_ == 0) return;
+    document_->endPage();
+    lines_ = 0;
 }
 
 void PdfLogFile::close() {

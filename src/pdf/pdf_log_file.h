@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "control/program.h"
 #include "logwriter/club_log.h"
@@ -27,8 +26,8 @@ private:
 
     Program& p_;
     std::optional<PdfDocument> document_;
-    std::vector<Text> lines_;  // the page being gathered
-    std::size_t used_ = 0;     // lines of it in use; their buffers are reused
+    std::size_t lines_ = 0;  // lines of the page being drawn
+    std::size_t held_ = 0;   // bytes with the file table since it last handed them over
 };
 
 }  // namespace veldris

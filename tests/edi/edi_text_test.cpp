@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "edi_support.h"
@@ -191,6 +192,12 @@ TEST(EdiLog, ValuesTheFormatCannotHoldStopAtTheirLine) {
         {[](QsoRecord& q) { q.date = "960203"; }, "Datum"},
         {[](QsoRecord& q) { q.date = "1996020a"; }, "Datum"},
         {[](QsoRecord& q) { q.date = ""; }, "Datum"},
+        // Just outside the digits, and far outside, in every part of the date.
+        {[](QsoRecord& q) { q.date = "/9960203"; }, "Datum"},
+        {[](QsoRecord& q) { q.date = "1996020:"; }, "Datum"},
+        {[](QsoRecord& q) { q.date = "1996\xB0" "203"; }, "Datum"},
+        {[](QsoRecord& q) { q.date = "19960\xFF" "03"; }, "Datum"},
+        {[](QsoRecord& q) { q.date = "199602030"; }, "Datum"},
         {[](QsoRecord& q) { q.time = "140"; }, "Uhrzeit"},
         {[](QsoRecord& q) { q.time = "14:03"; }, "Uhrzeit"},
         {[](QsoRecord& q) { q.call = "QQ9;YHI"; }, "Rufzeichen enthält ein Semikolon"_cp},
@@ -200,6 +207,11 @@ TEST(EdiLog, ValuesTheFormatCannotHoldStopAtTheirLine) {
         {[](QsoRecord& q) { q.serialReceived = -1; }, "erhaltene QSO-Nummer"},
         {[](QsoRecord& q) { q.km = -1; }, "km"},
         {[](QsoRecord& q) { q.km = 999999.5f; }, "km"},
+        {[](QsoRecord& q) { q.reportSent = 1e9f; }, "gegebene Rapport"},  // ten digits
+        {[](QsoRecord& q) { q.serialSent = std::nanf(""); }, "gegebene QSO-Nummer"},
+        {[](QsoRecord& q) { q.reportReceived = -0.5f; }, "erhaltene Rapport"},
+        {[](QsoRecord& q) { q.km = std::nanf(""); }, "km"},
+        {[](QsoRecord& q) { q.km = INFINITY; }, "km"},
     };
     for (const Row& r : rows) {
         DataFile data = smallContest();
@@ -263,6 +275,112 @@ TEST(EdiLog, StationValuesReplaceTheData) {
     EXPECT_EQ(edi.header.at("CToSc"), "95");
     EXPECT_EQ(edi.header.at("PBand"), "144 MHz");
     EXPECT_TRUE(notices.empty());
+}
+
+// The numbers of a record line at the edges of their digits: an empty
+// field for 0, serials of three digits at least, km halves rounded up.
+TEST(EdiRecordLine, NumbersAtTheEdgesOfTheirDigits) {
+    struct Row {
+        float rs, ns, rr, nr, km;
+        std::string_view line;
+    };
+    const Row rows[] = {
+        {59, 1, 59, 9, 80, "960203;1403;QQ9YHI;1;59;001;59;009;;JO40VH;80;;;;"},
+        {0, 0, 0, 0, 0, "960203;1403;QQ9YHI;1;;;;;;JO40VH;0;;;;"},
+        {-0.f, 0, 0, 0, -0.f, "960203;1403;QQ9YHI;1;;;;;;JO40VH;0;;;;"},
+        {9, 10, 99, 100, 0.4f, "960203;1403;QQ9YHI;1;9;010;99;100;;JO40VH;0;;;;"},
+        {100, 999, 1000, 99999, 0.5f, "960203;1403;QQ9YHI;1;100;999;1000;99999;;JO40VH;1;;;;"},
+        {599, 123456, 5999, 999999936, 2.5f, "960203;1403;QQ9YHI;1;599;123456;5999;999999936;;JO40VH;3;;;;"},
+        {1, 1, 1, 1, 999999.4375f, "960203;1403;QQ9YHI;1;1;001;1;001;;JO40VH;999999;;;;"},
+        {12, 7, 0, 20000, 1499.5f, "960203;1403;QQ9YHI;1;12;007;;20000;;JO40VH;1500;;;;"},
+    };
+    for (const Row& r : rows) {
+        const QsoRecord q = contact("19960203", "1403", "QQ9YHI", r.rs, r.ns, r.rr, r.nr, "SSB", "JO40VH", r.km);
+        EdiSummary summary;
+        EdiNotices notices;
+        addEdiContact(summary, q, 3, notices);
+        Text line = "what the buffer held before, longer than any record line of this table";
+        ediQsoRecordLine(q, summary.modeWords, line);
+        EXPECT_EQ(line, r.line);
+    }
+}
+
+// Every whole number that a report or serial may be, and km on and beside
+// the halves, as std::to_string and std::round write them. (The C library
+// under Wine rounds the float just below a half up: the program rounds as
+// the library of its host does.)
+TEST(EdiRecordLine, NumbersAsToStringAndRoundWriteThem) {
+    std::vector<float> wholes;
+    for (float n = 0; n < 2'000'000; n += n < 20'000 ? 1 : 997) wholes.push_back(n);
+    for (float ten = 10; ten < 1e9f; ten *= 10) wholes.insert(wholes.end(), {ten - 1, ten, ten + 1});
+    wholes.push_back(999999936);  // the largest float below a billion
+    const auto padded = [](float x) {
+        const std::string digits = std::to_string(static_cast<long long>(x));
+        return x == 0 ? std::string() : std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
+    };
+    Text line;
+    for (const float n : wholes) {
+        const float halves[] = {n / 2, std::nextafter(n / 2 + 0.5f, 0.f), n / 2 + 0.5f};
+        for (const float km : halves) {
+            const double rounded = std::round(static_cast<double>(km));
+            if (rounded > 999999) continue;
+            const QsoRecord q = contact("19960203", "1403", "QQ9YHI", n, n, 59, n, "", "JO40VH", km);
+            EdiSummary summary;
+            EdiNotices notices;
+            addEdiContact(summary, q, 3, notices);
+            ediQsoRecordLine(q, summary.modeWords, line);
+            const std::vector<std::string> f = testing::fieldsOf(line);
+            ASSERT_EQ(f.size(), 15u) << line;
+            ASSERT_EQ(f[4], n == 0 ? "" : std::to_string(static_cast<long long>(n))) << line;
+            ASSERT_EQ(f[5], padded(n)) << line;
+            ASSERT_EQ(f[7], padded(n)) << line;
+            ASSERT_EQ(f[10], std::to_string(static_cast<long long>(rounded))) << "km " << km;
+            ASSERT_EQ(summary.points, static_cast<long long>(rounded));
+        }
+    }
+}
+
+std::string repeated(std::string_view text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+// Calls and locators beyond ASCII, short and long: the German letters the
+// German way without a notice, others as "?" with one, also in the best
+// contact of the header.
+TEST(EdiRecordLine, CallsAndLocatorsBeyondAscii) {
+    struct Row {
+        std::string_view call;
+        std::string_view locator;
+        std::string_view callWritten;
+        std::string_view locatorWritten;
+        std::size_t notices;
+    };
+    // Longer than the room on the stack that the usual line takes.
+    const std::string longUmlauts(300, '\x84'), longAe = repeated("ae", 300);
+    const std::string longCall = std::string(300, 'Q') + "\xE0", longCallWritten = std::string(300, 'Q') + "?";
+    const std::string longLocator(100, '\x94'), longOe = repeated("oe", 100);
+    const Row rows[] = {
+        {"QQ4RTÖ"_cp, "JO50JP", "QQ4RTOe", "JO50JP", 0},
+        {"QQ5NSé"_cp, "JO40V£"_cp, "QQ5NS?", "JO40V?", 2},
+        {longUmlauts, "JO50JP", longAe, "JO50JP", 0},
+        {longCall, longLocator, longCallWritten, longOe, 1},
+    };
+    for (const Row& r : rows) {
+        DataFile data = smallContest();
+        data.contacts[0].call = Text(r.call);
+        data.contacts[0].locator = Text(r.locator);
+        data.contacts[0].km = 900;  // the best contact
+        EdiNotices notices;
+        const ParsedEdi edi = parseEdi(ediFileOf(data, 1, {}, notices));
+        EXPECT_TRUE(edi.sevenBit);
+        EXPECT_EQ(edi.records[0][2], r.callWritten);
+        EXPECT_EQ(edi.records[0][9], r.locatorWritten);
+        EXPECT_EQ(edi.records[1][2], "QQ5NSS");
+        EXPECT_EQ(edi.header.at("CODXC"), std::string(r.callWritten) + ";" + std::string(r.locatorWritten) + ";900");
+        EXPECT_EQ(notices.size(), r.notices) << r.callWritten;
+    }
 }
 
 TEST(EdiAscii, GermanLettersTheGermanWayOthersAsQuestionMarks) {

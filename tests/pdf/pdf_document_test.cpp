@@ -155,6 +155,47 @@ std::vector<Page> numberedPages(int count) {
     return pages;
 }
 
+// Pages of every size a drawing may have: from none to lines of many
+// thousand bytes, each of which wants a backslash, so that the length of
+// some drawings needs more than 16 bits.
+std::vector<Page> pagesOfEveryLength(int count) {
+    std::vector<Page> pages;
+    for (int i = 0; i < count; ++i) {
+        Page page;
+        const std::size_t width = i % 7 == 3 ? 40'000 : static_cast<std::size_t>(i * 37 % 500);
+        for (int line = 0; line < i % 5; ++line) page.push_back(Text(width, i % 2 == 0 ? '(' : 'x'));
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+// The drawings of the contents streams, in the order of the file.
+std::vector<std::string_view> drawingsOf(std::string_view pdf) {
+    std::vector<std::string_view> drawings;
+    for (std::size_t at = pdf.find("stream\nBT\n"); at != std::string_view::npos; at = pdf.find("stream\nBT\n", at)) {
+        at += 7;
+        drawings.push_back(pdf.substr(at, pdf.find("\nendstream\n", at) - at));
+    }
+    return drawings;
+}
+
+// The drawing of a sheet by the rule, one byte after the other: each line
+// a string operand of the bytes that the encoding draws, with a backslash
+// before a parenthesis and a backslash.
+std::string drawingByTheRule(const Page& page) {
+    std::string drawing = "BT\n/F1 10 Tf\n11 TL\n71 801 Td\n";
+    for (const Text& line : page) {
+        drawing += '(';
+        for (const char c : line) {
+            const auto drawn = static_cast<char>(winAnsiByte(static_cast<unsigned char>(c)));
+            if (drawn == '(' || drawn == ')' || drawn == '\\') drawing += '\\';
+            drawing += drawn;
+        }
+        drawing += ") '\n";
+    }
+    return drawing + "ET";
+}
+
 TEST(PdfStructure, CrossReferencesPointAtTheirObjects) {
     struct Row {
         const char* what;
@@ -165,6 +206,7 @@ TEST(PdfStructure, CrossReferencesPointAtTheirObjects) {
         {"no page", {}},
         // Past one node of the page tree, and past a node of nodes.
         {"4097 pages", numberedPages(4097)},
+        {"drawings of every length, past 64 KiB", pagesOfEveryLength(200)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -187,6 +229,61 @@ TEST(PdfStructure, PageTreeHoldsEveryPageInOrder) {
             ASSERT_NE(objects.at(contents[0]).find("(Seite " + std::to_string(i + 1) + ") '"), std::string_view::npos);
         }
     }
+}
+
+// Lines go into the drawing a word of eight bytes at a time where no byte
+// needs more than a copy: each byte that does, in every place of a word,
+// and lines of every length around a word, come out as the rule says.
+TEST(PdfDrawing, EveryByteInEveryPlaceAsTheByteByByteRule) {
+    std::vector<Page> pages;
+    const unsigned char unusual[] = {'(', ')', '\\', 0x00, 0x1F, 0x7F, 0x80, 0x84, 0xC4, 0xE1, 0xFF, 0x9F, 0xDB};
+    for (const unsigned char byte : unusual) {
+        Page page;
+        for (std::size_t length = 1; length <= 26; ++length)
+            for (std::size_t place = 0; place < length; ++place) {
+                Text line;
+                for (std::size_t k = 0; k < length; ++k) line += static_cast<char>('a' + k % 26);
+                line[place] = static_cast<char>(byte);
+                page.push_back(line);
+            }
+        pages.push_back(page);
+    }
+    // Every byte value, in lines of every length up to a few words, plain
+    // ASCII among them.
+    Page everyByte;
+    for (int length = 0; length <= 40; ++length) {
+        Text line;
+        for (int k = 0; k < length; ++k) line += static_cast<char>((length * 73 + k * 151) % 256);
+        everyByte.push_back(line);
+        const Text ascii = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+        everyByte.push_back(ascii.substr(0, static_cast<std::size_t>(length)));
+    }
+    pages.push_back(everyByte);
+
+    const std::string pdf = testing::pdfOf(pages);
+    const std::vector<std::string_view> drawings = drawingsOf(pdf);
+    ASSERT_EQ(drawings.size(), pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(drawings[i], drawingByTheRule(pages[i])) << "sheet " << i;
+}
+
+// A line given in two pieces (the margin and the text, as the club log
+// gives it) draws as the line whole, wherever it is cut.
+TEST(PdfDrawing, LineInTwoPiecesDrawsAsTheWholeLine) {
+    const Text lines[] = {"", "Datum      |  utc  | Rufzeichen", "03.02.1996   14:00   QQ9YHI (P)    59001",
+                          "M\x84rz \xC4\xC4\xC4\\ 12345678"};
+    Page whole;
+    std::vector<std::pair<Text, Text>> pieces;
+    for (const Text& line : lines)
+        for (std::size_t cut = 0; cut <= line.size(); ++cut) {
+            whole.push_back(line);
+            pieces.emplace_back(line.substr(0, cut), line.substr(cut));
+        }
+    std::string inPieces;
+    PdfDocument document([&](std::string_view b) { inPieces += b; });
+    for (const auto& [margin, text] : pieces) document.addLine(margin, text);
+    document.endPage();
+    document.finish();
+    EXPECT_EQ(inPieces, testing::pdfOf({whole}));
 }
 
 // The file goes out as it grows: each page is with the sink before the
