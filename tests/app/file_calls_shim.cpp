@@ -14,6 +14,8 @@
 //                                     part is LEAF fails with N
 //   VELDRIS_SHIM_UNLINK_ERRNO=LEAF:N  an unlink of a name whose last part is
 //                                     LEAF fails with N
+//   VELDRIS_SHIM_SLOW_WRITE=PREFIX    a write to a file whose name's last part
+//                                     begins with PREFIX first takes 20 ms
 //
 // Its own file work goes through syscall(), so that it never calls itself.
 #include <dlfcn.h>
@@ -99,6 +101,16 @@ bool failsByLeaf(const char* variable, const char* path) {
     return true;
 }
 
+// The last part of the name of the file open as `fd`.
+std::string leafOf(int fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    char target[4096];
+    const long n = ::syscall(SYS_readlinkat, AT_FDCWD, link.c_str(), target, sizeof target);
+    if (n <= 0) return {};
+    const std::string path(target, static_cast<std::size_t>(n));
+    return path.substr(path.rfind('/') + 1);
+}
+
 bool openFails(const char* path, int flags) {
     return (flags & O_ACCMODE) != O_RDONLY && failsByLeaf("VELDRIS_SHIM_OPEN_ERRNO", path);
 }
@@ -125,6 +137,16 @@ int fsync(int fd) {
         while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return real<int (*)(int)>("fsync")(fd);
+}
+
+ssize_t write(int fd, const void* buffer, size_t count) {
+    static const auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (const char* prefix = std::getenv("VELDRIS_SHIM_SLOW_WRITE"); prefix && leafOf(fd).starts_with(prefix)) {
+        const int saved = errno;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        errno = saved;
+    }
+    return next(fd, buffer, count);
 }
 
 int fchmod(int fd, mode_t mode) {

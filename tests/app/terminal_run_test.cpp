@@ -381,6 +381,10 @@ TEST(TerminalRun, AStopInTheMiddleOfTheLogKeepsThePreviousLogAndASaneTerminal) {
         {"Ctrl+C", [](PtyScreen& p) { p.send("\x03"); }, SIGINT},
     };
     const std::string data = contestData(60000);
+    // Each block of the new log takes a while to write, so that the stop
+    // finds the log half written however fast the conversion is.
+    const std::vector<std::string> slowLog = {std::string("LD_PRELOAD=") + VELDRIS_FILE_CALLS_SHIM,
+                                              "VELDRIS_SHIM_SLOW_WRITE=.veldris-"};
     const std::string earlierLog = "the log of an earlier run\r\n";
     // The new log, written beside the target until it is complete.
     const auto newLogs = [](const TempDir& dir) {
@@ -394,7 +398,8 @@ TEST(TerminalRun, AStopInTheMiddleOfTheLogKeepsThePreviousLogAndASaneTerminal) {
         TempDir dir;
         writeFile(dir / "BIG.DAT", data);
         writeFile(dir / "BIG.LOG", earlierLog);
-        PtyScreen pty({VELDRIS_BINARY, "BIG.DAT", "BIG.LOG"}, PtyOptions{.workDir = dir.path().string(), .environment = {}});
+        PtyScreen pty({VELDRIS_BINARY, "BIG.DAT", "BIG.LOG"},
+                      PtyOptions{.workDir = dir.path().string(), .environment = slowLog});
         ASSERT_TRUE(pty.waitForText("<ESC> = Programmende!"));
         pty.send("\r3\r\rn\r");
         // Stage 1 takes a while under the sanitizers on a small machine.
