@@ -14,15 +14,12 @@ void PdfLogFile::open() {
     p_.stepOrStopWithFileError(p_.state.names.targetFile,
                               [&] { p_.files.openReplacing(fileNumber::log, p_.state.names.targetFile); });
     // The file has no line ends that the file table counts: what it holds
-    // is handed over before it grows past a block.
+    // is handed over in whole blocks once it fills one.
     document_.emplace([this](std::string_view bytes) {
         p_.writeOrStop(p_.state.names.targetFile, [&] {
-            if (held_ > 0 && held_ + bytes.size() > handOverSize) {
-                p_.files.flush(fileNumber::log);
-                held_ = 0;
-            }
             p_.files.writeText(fileNumber::log, bytes);
             held_ += bytes.size();
+            if (held_ >= handOverSize) held_ = p_.files.handOverBlocks(fileNumber::log);
         });
     });
 }

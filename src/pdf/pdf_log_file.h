@@ -27,7 +27,7 @@ private:
     Program& p_;
     std::optional<PdfDocument> document_;
     std::size_t lines_ = 0;  // lines of the page being drawn
-    std::size_t held_ = 0;   // bytes with the file table since it last handed them over
+    std::size_t held_ = 0;   // bytes the file table holds of the file
 };
 
 }  // namespace veldris

@@ -58,10 +58,11 @@ void FileTable::refuseOutput(int number) {
     raiseError(err::badFileMode);
 }
 
-// Output is held and handed to the host in blocks of whole lines: when a
-// line end brings the held bytes to a block, at a close (everything), and at
-// the way out of a stop (the whole lines only). So a file holds whole lines
-// after a stop, and a run of many short lines costs few writes. The room
+// Output is held and handed to the host in blocks: when a line end brings
+// the held bytes to a block (as many whole blocks of the file as they fill),
+// at a close (everything), and at the way out of a stop (the whole lines
+// only). So a file holds whole lines after a stop, and a run of many short
+// lines costs few writes, each of whole pages of the host's cache. The room
 // grows seldom: it stays once made, and a block is handed over at about the
 // same size each time.
 void FileTable::growRoom(Slot& slot, std::size_t count) {
@@ -73,11 +74,26 @@ void FileTable::flush(int number) {
     handOver(slot, slot.held);
 }
 
+std::size_t FileTable::handOverBlocks(int number) {
+    Slot& slot = outputSlot(number);
+    const auto handedOver = static_cast<std::size_t>(slot.handedOver);
+    const std::size_t blocks = (handedOver + slot.held) / outputBlock * outputBlock;
+    if (blocks > handedOver) handOver(slot, blocks - handedOver);
+    return slot.held;
+}
+
 void FileTable::handOver(Slot& slot, std::size_t count) {
     if (count == 0) return;
     // Part of the block may be written when the write fails: the file goes
     // back to the whole lines it held before.
-    hostfiles::write(slot.descriptor, std::string_view(slot.pending).substr(0, count), slot.handedOver);
+    const std::string_view bytes(slot.pending.data(), count);
+    hostfiles::write(slot.descriptor, bytes, slot.kept);
+    // A block cut at a multiple of the block size ends inside a line: what
+    // a later failure keeps ends at the block's last line end.
+    if (count == slot.held || count == slot.wholeLines)
+        slot.kept = slot.handedOver + static_cast<long long>(count);
+    else if (const std::size_t end = bytes.rfind(lineEnd); end != std::string_view::npos)
+        slot.kept = slot.handedOver + static_cast<long long>(end + lineEnd.size());
     slot.handedOver += static_cast<long long>(count);
     std::copy(slot.pending.begin() + static_cast<std::ptrdiff_t>(count),
               slot.pending.begin() + static_cast<std::ptrdiff_t>(slot.held), slot.pending.begin());

@@ -124,10 +124,11 @@ public:
     // The name of the file that openReplacing of `name` replaces: links
     // followed to their end; the name itself when it is no link.
     Text finalName(std::string_view name) const;
-    // Output is held and handed to the host in blocks of whole lines (at
-    // least 64 KiB), at flush and at a close; at the way out of a stop
-    // (closeAll) only the whole lines held go over. A failed write leaves
-    // the file as it was before that block and raises its number. These
+    // Output is held and handed to the host in blocks of 64 KiB of whole
+    // lines, at flush and at a close; at the way out of a stop (closeAll)
+    // only the whole lines held go over. A failed write leaves the file
+    // with the whole lines it had before that block (or all it had after a
+    // flush) and raises its number. These
     // run for every line of every output, so their short way is here.
     void writeText(int number, std::string_view text) {
         Slot& slot = outputSlot(number);
@@ -160,6 +161,9 @@ public:
     }
     // Hands everything held for the output file to the host now.
     void flush(int number);
+    // For a file of no lines: hands over the held bytes as far as the file
+    // then holds whole blocks; returns the bytes still held.
+    std::size_t handOverBlocks(int number);
     void closeFile(int number);
     void closeAll();
 
@@ -192,6 +196,7 @@ private:
         std::size_t held = 0;
         std::size_t wholeLines = 0;  // the held bytes up to the last line end
         long long handedOver = 0;    // bytes handed to the host so far
+        long long kept = 0;          // of them, up to the end of the last whole line or flush
         bool readBack = false;    // opened by openFresh
         std::optional<FileStamp> stampAtOpen;  // an input file that is a regular file
         std::string replaces;     // openReplacing: the host path put in place at the close
@@ -221,16 +226,21 @@ private:
         return slot.pending.data() + slot.held;
     }
     static void growRoom(Slot& slot, std::size_t count);
-    // The held bytes end with a line end: a block of them goes over.
+    // The held bytes end with a line end: once they fill a block, the
+    // blocks of whole lines go over, up to the last place in them where the
+    // file's size is a multiple of the block (the host writes whole pages of
+    // its cache faster); the rest waits for the next block.
     void lineEnded(Slot& slot) {
         slot.wholeLines = slot.held;
-        if (slot.wholeLines >= outputBlock) handOver(slot, slot.wholeLines);
+        if (slot.wholeLines < outputBlock) return;
+        const auto fileEnd = static_cast<std::size_t>(slot.handedOver) + slot.wholeLines;
+        handOver(slot, fileEnd / outputBlock * outputBlock - static_cast<std::size_t>(slot.handedOver));
     }
     // The host path an input name opens: the name itself, or the one name of
     // its directory that matches it without regard to case (76, 53).
     std::string existingPath(std::string_view name) const;
     // Hands the first `count` held bytes to the host. A write that
-    // fails cuts the file back to what it held before (61, 57, ...).
+    // fails cuts the file back to its whole lines before (61, 57, ...).
     void handOver(Slot& slot, std::size_t count);
 
     std::string workDir_;  // absolute, as shown

@@ -530,7 +530,9 @@ TEST(BadInput, AFullDiskInTheMiddleOfTheIntermediateFileLeavesItsWholeLines) {
     EXPECT_EQ(r.status, 1) << r.transcript;
     EXPECT_NE(r.transcript.find("Schreibfehler: Datei tmp.$$$"), std::string::npos) << r.transcript;
     const std::string cut = readFile(dir / "tmp.$$$");
-    EXPECT_GE(cut.size(), 2u * 64 * 1024);
+    // The whole lines of the two blocks on the disk: all but the piece of a
+    // line that the second ends in.
+    EXPECT_GT(cut.size(), 2u * 64 * 1024 - 100);
     EXPECT_LT(cut.size(), 3u * 64 * 1024 + 4096);
     EXPECT_TRUE(cut.ends_with("\r\n")) << "tmp.$$$ ends inside a line";
     EXPECT_TRUE(complete.starts_with(cut)) << "tmp.$$$ is not the start of the complete one";

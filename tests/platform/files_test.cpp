@@ -25,7 +25,7 @@ using veldris::testing::rest;
 using veldris::testing::TempDir;
 using veldris::testing::writeFile;
 
-TEST(FileTable, WritesBytesUnchangedInBlocksOfWholeLines) {
+TEST(FileTable, WritesBytesUnchangedInWholeBlocks) {
     TempDir dir;
     FileTable files(dir.path().string());
     files.openOutput(2, "out.LOG");
@@ -42,13 +42,15 @@ TEST(FileTable, WritesBytesUnchangedInBlocksOfWholeLines) {
         files.endLine(2);
         expected += line + "\r\n";
     }
-    // ... and that line end hands them all over, whole.
-    EXPECT_EQ(readFile(dir / "out.LOG"), expected);
+    // ... and that line end hands over the first block, exactly; the rest of
+    // the line it ends in waits for the next block.
+    const std::string block = expected.substr(0, 64 * 1024);
+    EXPECT_EQ(readFile(dir / "out.LOG"), block);
     files.writeText(2, "next");
     files.endLine(2);
     files.writeText(2, "");
     files.writeText(2, "b");
-    EXPECT_EQ(readFile(dir / "out.LOG"), expected);
+    EXPECT_EQ(readFile(dir / "out.LOG"), block);
     // A close hands over the rest, the piece of a line not yet ended too;
     // nothing is added: no end-of-file byte, no line end.
     files.closeFile(2);
@@ -68,9 +70,22 @@ TEST(FileTable, FlushHandsOverEverythingAndAStopOnlyWholeLines) {
     files.writeText(3, "line");
     files.endLine(3);
     files.writeText(3, "margin  ");
+    // A block that went over ends inside a line (15 bytes do not divide
+    // 64 KiB): the stop hands over the rest of that line and the lines
+    // behind it.
+    files.openOutput(4, "cut.LOG");
+    std::string whole;
+    while (whole.size() <= 64 * 1024) {
+        files.writeText(4, "0123456789abc");
+        files.endLine(4);
+        whole += "0123456789abc\r\n";
+    }
+    ASSERT_EQ(readFile(dir / "cut.LOG"), whole.substr(0, 64 * 1024));
+    files.writeText(4, "unended");
     files.closeAll();  // the way out of a stop
     EXPECT_EQ(readFile(dir / "flushed.LOG"), "line\r\npiece");
     EXPECT_EQ(readFile(dir / "stopped.LOG"), "line\r\n");
+    EXPECT_EQ(readFile(dir / "cut.LOG"), whole);
     // A line longer than any the program writes is not held whole.
     files.openOutput(2, "long.LOG");
     files.writeText(2, std::string(2 * 1024 * 1024, 'y'));
@@ -103,7 +118,7 @@ TEST(FileTable, LinesBuiltInPlaceGoOverAsWrittenLinesDo) {
         room = files.endLineAt(3, room + line.size(), most);
         ASSERT_EQ(readFile(dir / "built.LOG"), readFile(dir / "written.LOG")) << "line " << k;
     }
-    EXPECT_GT(readFile(dir / "built.LOG").size(), 2u * 64 * 1024);
+    EXPECT_GE(readFile(dir / "built.LOG").size(), 2u * 64 * 1024);
     files.writeText(2, "unended");
     files.writeText(3, "unended");
     files.closeAll();  // the way out of a stop: whole lines only
