@@ -88,9 +88,9 @@ void FileTable::handOver(Slot& slot, std::size_t count) {
     // back to the whole lines it held before.
     const std::string_view bytes(slot.pending.data(), count);
     hostfiles::write(slot.descriptor, bytes, slot.kept);
-    // A block cut at a multiple of the block size ends inside a line: what
-    // a later failure keeps ends at the block's last line end.
-    if (count == slot.held || count == slot.wholeLines)
+    // A block cut short of the whole lines ends inside a line: what a later
+    // failure keeps ends at the block's last line end, a line back at most.
+    if (count >= slot.wholeLines)
         slot.kept = slot.handedOver + static_cast<long long>(count);
     else if (const std::size_t end = bytes.rfind(lineEnd); end != std::string_view::npos)
         slot.kept = slot.handedOver + static_cast<long long>(end + lineEnd.size());
