@@ -49,11 +49,7 @@ Text firstItemOfLine(std::string_view line) {
 }  // namespace
 
 Console::Console(ScreenModel& screen, KeySource& keys, Display* display)
-    : screen_(screen), keys_(keys), display_(display) {}
-
-void Console::update() {
-    if (display_) display_->update();
-}
+    : screen_(screen), keys_(keys), display_(display), updateWaitsFor_(display ? display->updateWaitsFor() : nullptr) {}
 
 void Console::clearScreen() {
     settleDots();

@@ -2,6 +2,7 @@
 // model, or a plain transcript of the output when there is no terminal.
 #pragma once
 
+#include <atomic>
 #include <string_view>
 
 namespace veldris {
@@ -26,6 +27,10 @@ public:
     // Shows everything written so far; called before the console waits for
     // a key and at the end.
     virtual void flush() {}
+    // For a display whose update() does nothing but act on signals: the
+    // host's count of signals noted and not yet acted on. While it is 0
+    // such an update has nothing to do, and the console leaves the call out.
+    virtual const std::atomic<unsigned>* updateWaitsFor() const { return nullptr; }
 
     // Shows the whole screen anew (after a resize, or when the program
     // resumes).

@@ -156,6 +156,12 @@ void TranscriptDisplay::update() {
     if (service_) service_();
 }
 
+const std::atomic<unsigned>* TranscriptDisplay::updateWaitsFor() const {
+    // Without a service an update never does anything.
+    static const std::atomic<unsigned> nothingNoted{0};
+    return service_ ? noted_ : &nothingNoted;
+}
+
 void TranscriptDisplay::flush() {
     if (reader_ != Reader::Keeper) send();
 }
