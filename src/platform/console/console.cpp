@@ -105,6 +105,29 @@ void Console::newLine() {
     update();
 }
 
+void Console::printLine(std::string_view text) {
+    settleDots();
+    const bool lineEnded = screen_.printText(text);
+    if (!display_) {
+        screen_.newLine();
+        return;
+    }
+    if (lineEnded) display_->lineEnded();
+    if (updateIdle()) {
+        // The update between the print and the line end would do nothing:
+        // the display hears of both at once.
+        screen_.newLine();
+        display_->lineWritten(text);
+        update();
+        return;
+    }
+    display_->textWritten(text);
+    update();
+    screen_.newLine();
+    display_->lineEnded();
+    update();
+}
+
 void Console::setTextWindow(int left, int top, int right, int bottom) {
     settleDots();
     screen_.setTextWindow(left, top, right, bottom);

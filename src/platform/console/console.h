@@ -44,6 +44,8 @@ public:
         if (owedDots_ != 0) writeOwedDots();
     }
     void newLine();
+    // printText() and then newLine(), signals acted on after each.
+    void printLine(std::string_view text);
     void setTextWindow(int left, int top, int right, int bottom);
 
     // The next key text; waits (blocking, no CPU) until a key arrives.
@@ -70,9 +72,9 @@ private:
     // The display's update, after every operation; left out while the
     // display has nothing to do but act on signals and none is noted.
     void update() {
-        if (updateWaitsFor_ && updateWaitsFor_->load(std::memory_order_relaxed) == 0) return;
-        if (display_) display_->update();
+        if (!updateIdle() && display_) display_->update();
     }
+    bool updateIdle() const { return updateWaitsFor_ && updateWaitsFor_->load(std::memory_order_relaxed) == 0; }
     void showOwedDots();
     void writeOwedDots();
 

@@ -14,6 +14,11 @@ public:
     // What the console just did to the model, in the order it happened.
     virtual void textWritten(std::string_view /*bytes*/) {}
     virtual void lineEnded() {}
+    // A text and the end of its line, with nothing between them.
+    virtual void lineWritten(std::string_view bytes) {
+        textWritten(bytes);
+        lineEnded();
+    }
     virtual void screenCleared() {}
     // A line input: a typed key shown at the cursor, and the last typed
     // byte taken back (Backspace, Left, Escape).

@@ -95,6 +95,7 @@ public:
 
     void textWritten(std::string_view bytes) override;
     void lineEnded() override;
+    void lineWritten(std::string_view bytes) override;
     void screenCleared() override;
     void keyEchoed(std::string_view bytes) override;
     void byteErased() override;
