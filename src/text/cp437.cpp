@@ -30,18 +30,19 @@ constexpr bool allPlainAscii(std::uint64_t w) { return (plainAsciiTest(w) & word
 
 #if defined(__SSE2__)
 // Whether a text of at least sixteen bytes is plain ASCII throughout,
-// looked at sixteen bytes at a time; its last block overlaps the rest. As
-// signed bytes, those from 0x80 up are below 0x20 too.
+// looked at sixteen bytes at a time; its last block overlaps the rest.
+// Adding 0x60 takes plain bytes, and only those, to 0x80 to 0xDE: as
+// signed bytes, below -33.
 bool allPlainAsciiBlocks(std::string_view text) {
-    const __m128i belowBlank = _mm_set1_epi8(0x20);
-    const __m128i erase = _mm_set1_epi8(0x7F);
-    const auto others = [&](std::size_t at) {
+    const __m128i shift = _mm_set1_epi8(0x60);
+    const __m128i limit = _mm_set1_epi8(-33);
+    const auto plain = [&](std::size_t at) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        return _mm_or_si128(_mm_cmplt_epi8(v, belowBlank), _mm_cmpeq_epi8(v, erase));
+        return _mm_cmplt_epi8(_mm_add_epi8(v, shift), limit);
     };
-    __m128i found = others(text.size() - 16);
-    for (std::size_t i = 0; i + 16 <= text.size(); i += 16) found = _mm_or_si128(found, others(i));
-    return _mm_movemask_epi8(found) == 0;
+    __m128i all = plain(text.size() - 16);
+    for (std::size_t i = 0; i + 16 <= text.size(); i += 16) all = _mm_and_si128(all, plain(i));
+    return _mm_movemask_epi8(all) == 0xFFFF;
 }
 #endif
 
