@@ -87,8 +87,8 @@ public:
         Terminal,
     };
 
-    // `noted` (Display::updateWaitsFor), when the host has
-    // it, counts the signals that `service` has yet to act on.
+    // `noted` (Display::updateWaitsFor), when the host has it, counts the
+    // signals that `service` has yet to act on.
     TranscriptDisplay(TerminalOutput& output, Reader reader, std::function<void()> service,
                       const std::atomic<unsigned>* noted = nullptr)
         : output_(output), reader_(reader), service_(std::move(service)), noted_(noted) {}
