@@ -6,8 +6,7 @@ void ScreenEcho::pageLine(PageLine kind, int page, std::string_view, std::string
     // Later pages' headers are not shown: the window scrolls the contacts
     // below the first one.
     if (kind == PageLine::Header && page != 1) return;
-    p_.console.printText(text);
-    p_.console.newLine();
+    p_.console.printLine(text);
     if (kind == PageLine::Header && ++headerLinesShown_ == pageHeaderLines)
         p_.step([&] { p_.console.setTextWindow(1, 10, 79, 24); });
 }

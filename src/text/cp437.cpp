@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/word_bytes.h"
 
 namespace veldris::cp437 {
@@ -24,9 +28,30 @@ constexpr std::uint64_t plainAsciiTest(std::uint64_t w) {
 // Whether all eight bytes of a word are plain ASCII.
 constexpr bool allPlainAscii(std::uint64_t w) { return (plainAsciiTest(w) & wordbytes::highBits) == 0; }
 
+#if defined(__SSE2__)
+// Whether a text of at least sixteen bytes is plain ASCII throughout,
+// looked at sixteen bytes at a time; its last block overlaps the rest.
+// Adding 0x60 takes plain bytes, and only those, to 0x80 to 0xDE: as
+// signed bytes, below -33.
+bool allPlainAsciiBlocks(std::string_view text) {
+    const __m128i shift = _mm_set1_epi8(0x60);
+    const __m128i limit = _mm_set1_epi8(-33);
+    const auto plain = [&](std::size_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        return _mm_cmplt_epi8(_mm_add_epi8(v, shift), limit);
+    };
+    __m128i all = plain(text.size() - 16);
+    for (std::size_t i = 0; i + 16 <= text.size(); i += 16) all = _mm_and_si128(all, plain(i));
+    return _mm_movemask_epi8(all) == 0xFFFF;
+}
+#endif
+
 // Whether a text of at least eight bytes is plain ASCII throughout, looked
 // at four words at a time; its last word overlaps the rest.
 bool allPlainAscii(std::string_view text) {
+#if defined(__SSE2__)
+    if (text.size() >= 16) return allPlainAsciiBlocks(text);
+#endif
     const auto test = [&](std::size_t at) { return plainAsciiTest(wordbytes::load(text.data() + at)); };
     std::uint64_t tests = test(text.size() - 8);
     std::size_t i = 0;

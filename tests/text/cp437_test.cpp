@@ -49,11 +49,12 @@ TEST(Cp437, DisplayFormShowsEveryByteAsItsGlyphAndByteZeroAsABlank) {
         EXPECT_EQ(out, "prefix " + row.expected) << row.name;
     }
     // Every byte at every place of plain texts shorter than a word, one
-    // word long, and longer than one, two or several words.
+    // word long, and longer than one, two or several words or blocks of
+    // sixteen.
     for (int b = 0; b < 256; ++b) {
         const Text one(1, static_cast<char>(b));
         const std::string glyph = b == 0 ? " " : cp437::toUtf8(one);
-        for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 24, 31, 33, 73}) {
+        for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 47, 48, 73}) {
             for (std::size_t at = 0; at < length; ++at) {
                 Text text(length, 'a');
                 text[at] = static_cast<char>(b);

@@ -49,11 +49,7 @@ Text firstItemOfLine(std::string_view line) {
 }  // namespace
 
 Console::Console(ScreenModel& screen, KeySource& keys, Display* display)
-    : screen_(screen), keys_(keys), display_(display) {}
-
-void Console::update() {
-    if (display_) display_->update();
-}
+    : screen_(screen), keys_(keys), display_(display), updateWaitsFor_(display ? display->updateWaitsFor() : nullptr) {}
 
 void Console::clearScreen() {
     settleDots();
@@ -106,6 +102,29 @@ void Console::newLine() {
     settleDots();
     screen_.newLine();
     if (display_) display_->lineEnded();
+    update();
+}
+
+void Console::printLine(std::string_view text) {
+    settleDots();
+    const bool lineEnded = screen_.printText(text);
+    if (!display_) {
+        screen_.newLine();
+        return;
+    }
+    if (lineEnded) display_->lineEnded();
+    if (updateIdle()) {
+        // The update between the print and the line end would do nothing:
+        // the display hears of both at once.
+        screen_.newLine();
+        display_->lineWritten(text);
+        update();
+        return;
+    }
+    display_->textWritten(text);
+    update();
+    screen_.newLine();
+    display_->lineEnded();
     update();
 }
 

@@ -6,10 +6,12 @@
 // from a KeySource: the terminal, piped bytes, or a script in tests.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string_view>
 
+#include "platform/console/display.h"
 #include "text/cp437.h"
 
 namespace veldris {
@@ -42,6 +44,8 @@ public:
         if (owedDots_ != 0) writeOwedDots();
     }
     void newLine();
+    // printText() and then newLine(), signals acted on after each.
+    void printLine(std::string_view text);
     void setTextWindow(int left, int top, int right, int bottom);
 
     // The next key text; waits (blocking, no CPU) until a key arrives.
@@ -65,13 +69,19 @@ public:
 
 private:
     void writeUnchecked(std::string_view bytes);
-    void update();
+    // The display's update, after every operation; left out while the
+    // display has nothing to do but act on signals and none is noted.
+    void update() {
+        if (!updateIdle() && display_) display_->update();
+    }
+    bool updateIdle() const { return updateWaitsFor_ && updateWaitsFor_->load(std::memory_order_relaxed) == 0; }
     void showOwedDots();
     void writeOwedDots();
 
     ScreenModel& screen_;
     KeySource& keys_;
     Display* display_;
+    const std::atomic<unsigned>* updateWaitsFor_;
     std::size_t owedDots_ = 0;
 };
 

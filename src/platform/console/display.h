@@ -2,6 +2,7 @@
 // model, or a plain transcript of the output when there is no terminal.
 #pragma once
 
+#include <atomic>
 #include <string_view>
 
 namespace veldris {
@@ -13,6 +14,11 @@ public:
     // What the console just did to the model, in the order it happened.
     virtual void textWritten(std::string_view /*bytes*/) {}
     virtual void lineEnded() {}
+    // A text and the end of its line, with nothing between them.
+    virtual void lineWritten(std::string_view bytes) {
+        textWritten(bytes);
+        lineEnded();
+    }
     virtual void screenCleared() {}
     // A line input: a typed key shown at the cursor, and the last typed
     // byte taken back (Backspace, Left, Escape).
@@ -26,6 +32,10 @@ public:
     // Shows everything written so far; called before the console waits for
     // a key and at the end.
     virtual void flush() {}
+    // For a display whose update() does nothing but act on signals: the
+    // host's count of signals noted and not yet acted on. While it is 0
+    // such an update has nothing to do, and the console leaves the call out.
+    virtual const std::atomic<unsigned>* updateWaitsFor() const { return nullptr; }
 
     // Shows the whole screen anew (after a resize, or when the program
     // resumes).

@@ -130,6 +130,22 @@ void TranscriptDisplay::lineEnded() {
     if (pending_.size() >= transcriptBlock) send();
 }
 
+void TranscriptDisplay::lineWritten(std::string_view bytes) {
+    // A line that leaves the text waiting below a block (every contact
+    // line) goes in with its line end at once; any other as the text and
+    // the line end one after the other.
+    const std::size_t mostUtf8 = 3 * bytes.size();
+    if (dropped_ || !typed_.empty() || pending_.size() + mostUtf8 + 1 >= transcriptBlock) {
+        textWritten(bytes);
+        lineEnded();
+        return;
+    }
+    cp437::appendDisplayUtf8(pending_, bytes);
+    pending_ += '\n';
+    typedStart_ = pending_.size();
+    lineHasText_ = false;
+}
+
 void TranscriptDisplay::screenCleared() {
     if (lineHasText_) lineEnded();
 }
@@ -154,6 +170,12 @@ void TranscriptDisplay::byteErased() {
 
 void TranscriptDisplay::update() {
     if (service_) service_();
+}
+
+const std::atomic<unsigned>* TranscriptDisplay::updateWaitsFor() const {
+    // Without a service an update never does anything.
+    static const std::atomic<unsigned> nothingNoted{0};
+    return service_ ? noted_ : &nothingNoted;
 }
 
 void TranscriptDisplay::flush() {

@@ -87,17 +87,22 @@ public:
         Terminal,
     };
 
-    TranscriptDisplay(TerminalOutput& output, Reader reader, std::function<void()> service)
-        : output_(output), reader_(reader), service_(std::move(service)) {}
+    // `noted` (Display::updateWaitsFor), when the host has it, counts the
+    // signals that `service` has yet to act on.
+    TranscriptDisplay(TerminalOutput& output, Reader reader, std::function<void()> service,
+                      const std::atomic<unsigned>* noted = nullptr)
+        : output_(output), reader_(reader), service_(std::move(service)), noted_(noted) {}
 
     void textWritten(std::string_view bytes) override;
     void lineEnded() override;
+    void lineWritten(std::string_view bytes) override;
     void screenCleared() override;
     void keyEchoed(std::string_view bytes) override;
     void byteErased() override;
     void update() override;
     void flush() override;
     void release() noexcept override;
+    const std::atomic<unsigned>* updateWaitsFor() const override;
 
 private:
     void send();
@@ -106,6 +111,7 @@ private:
     TerminalOutput& output_;
     Reader reader_;
     std::function<void()> service_;
+    const std::atomic<unsigned>* noted_;
     std::string pending_;
     std::size_t typedStart_ = 0;  // where the typed bytes of a line input start in pending_
     std::string typed_;           // a line input's bytes, held until its line end
@@ -118,14 +124,17 @@ private:
 // stops at once.
 class QuietDisplay : public Display {
 public:
-    explicit QuietDisplay(std::function<void()> service) : service_(std::move(service)) {}
+    explicit QuietDisplay(std::function<void()> service, const std::atomic<unsigned>* noted = nullptr)
+        : service_(std::move(service)), noted_(noted) {}
     void update() override {
         if (service_) service_();
     }
     void flush() override { update(); }
+    const std::atomic<unsigned>* updateWaitsFor() const override { return service_ ? noted_ : nullptr; }
 
 private:
     std::function<void()> service_;
+    const std::atomic<unsigned>* noted_;
 };
 
 // Two displays at once: the terminal painted, and a transcript kept.

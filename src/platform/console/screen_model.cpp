@@ -57,7 +57,7 @@ void ScreenModel::setTextWindow(int left, int top, int right, int bottom) {
     ++generation_;
 }
 
-bool ScreenModel::printText(std::string_view text) {
+bool ScreenModel::printAnyText(std::string_view text) {
     const auto length = static_cast<long long>(text.size());
     const bool lineEnd = length <= window_.width() && column_ + length - 1 > window_.right;
     if (lineEnd) newLine();
@@ -67,15 +67,13 @@ bool ScreenModel::printText(std::string_view text) {
 
 void ScreenModel::writeBytes(std::string_view bytes) {
     if (bytes.empty()) return;
-    ++generation_;
     // Most writes end left of the window's right column (a pending move
     // leaves no room for that): the cursor then stands right after them.
-    const auto roomInRow = static_cast<std::size_t>(window_.right - column_ + 1);
-    if (bytes.size() < roomInRow) {
-        std::memcpy(&at(row_, column_), bytes.data(), bytes.size());
-        column_ += static_cast<int>(bytes.size());
+    if (bytes.size() < roomInRow()) {
+        writeWithinRow(bytes);
         return;
     }
+    ++generation_;
     writeAcrossRows(bytes);
 }
 
@@ -107,14 +105,6 @@ void ScreenModel::carryOutPendingMove() {
     pending_ = false;
     scrollUp();
     column_ = window_.left;
-}
-
-void ScreenModel::newLine() {
-    if (pending_) carryOutPendingMove();
-    if (row_ < window_.bottom) ++row_;
-    else scrollUp();
-    column_ = window_.left;
-    ++generation_;
 }
 
 bool ScreenModel::eraseBack() {

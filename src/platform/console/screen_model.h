@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,12 +61,24 @@ public:
     // Writes a text by the output rule: a text that does not fit between the
     // cursor and the window's right column, but is not wider than the window,
     // starts on a new line. Returns whether that line end was written.
-    bool printText(std::string_view text);
+    bool printText(std::string_view text) {
+        // Most texts end left of the window's right column (a pending move
+        // leaves no room for that), which needs no line end first.
+        if (text.empty() || text.size() >= roomInRow()) return printAnyText(text);
+        writeWithinRow(text);
+        return false;
+    }
     // Writes the bytes at the cursor without the fit check (prompts, echo).
     void writeBytes(std::string_view bytes);
     // Ends the screen line: a pending move first, then to the next row's
     // left column, scrolling on the bottom row.
-    void newLine();
+    void newLine() {
+        if (pending_) carryOutPendingMove();
+        if (row_ < window_.bottom) ++row_;
+        else scrollUp();
+        column_ = window_.left;
+        ++generation_;
+    }
     // Steps back one cell (to the row above from the left column) and blanks
     // it; the cursor stays on the blanked cell. Returns false, changing
     // nothing, when the cursor stands in the window's top-left cell.
@@ -84,6 +97,15 @@ private:
                                    static_cast<std::size_t>(columns_);
     }
     unsigned char& at(int row, int column) { return const_cast<unsigned char*>(rowStart(row))[column - 1]; }
+    std::size_t roomInRow() const { return static_cast<std::size_t>(window_.right - column_ + 1); }
+    // A write of bytes that end left of the window's right column.
+    void writeWithinRow(std::string_view bytes) {
+        ++generation_;
+        std::memcpy(&at(row_, column_), bytes.data(), bytes.size());
+        column_ += static_cast<int>(bytes.size());
+    }
+    // The print of any text by the output rule.
+    bool printAnyText(std::string_view text);
     void writeAcrossRows(std::string_view bytes);
     void carryOutPendingMove();
     void scrollUp();

@@ -69,9 +69,11 @@ HostConsole::HostConsole(int inputFd, int outputFd, ConsoleUse use) {
         if (choice.transcript) {
             transcriptOutput_ = std::make_unique<Terminal>(-1, outputFd);
             transcript_ = std::make_unique<TranscriptDisplay>(*transcriptOutput_, choice.reader,
-                                                              painted_ ? std::function<void()>{} : service);
+                                                              painted_ ? std::function<void()>{} : service,
+                                                              &hostsignals::notedCount());
         }
-        if (choice.quiet) transcript_ = std::make_unique<QuietDisplay>(service);  // in the transcript's place
+        if (choice.quiet)  // in the transcript's place
+            transcript_ = std::make_unique<QuietDisplay>(service, &hostsignals::notedCount());
         if (painted_ && transcript_) pair_ = std::make_unique<DisplayPair>(*painted_, *transcript_);
         display_ = pair_ ? pair_.get() : painted_ ? painted_.get() : transcript_.get();
         if (choice.keys == Keys::Enter)

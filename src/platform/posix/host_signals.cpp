@@ -18,10 +18,20 @@ std::atomic<int> stopSignal{0};  // the first stop signal noted
 std::atomic<bool> suspendNoted{false};
 std::atomic<bool> continueNoted{false};
 std::atomic<bool> resizeNoted{false};
+// The flags above that are set, counted as the handler sets and take()
+// clears them.
+std::atomic<unsigned> noted{0};
 
-// Looked at after every console operation: a plain load first, the
-// exchange only when something was noted.
-bool take(std::atomic<bool>& noted) { return noted.load(std::memory_order_relaxed) && noted.exchange(false); }
+void note(std::atomic<bool>& flag) {
+    if (!flag.exchange(true)) noted.fetch_add(1);
+}
+
+// A plain load first, the exchange only when the flag is set.
+bool take(std::atomic<bool>& flag) {
+    if (!flag.load(std::memory_order_relaxed) || !flag.exchange(false)) return false;
+    noted.fetch_sub(1);
+    return true;
+}
 
 int wakePipe[2] = {-1, -1};
 bool installed = false;
@@ -53,12 +63,12 @@ extern "C" void onSignal(int signo) {
         case SIGTERM:
         case SIGHUP: {
             int none = 0;
-            stopSignal.compare_exchange_strong(none, signo);
+            if (stopSignal.compare_exchange_strong(none, signo)) noted.fetch_add(1);
             break;
         }
-        case SIGTSTP: suspendNoted = true; break;
-        case SIGCONT: continueNoted = true; break;
-        case SIGWINCH: resizeNoted = true; break;
+        case SIGTSTP: note(suspendNoted); break;
+        case SIGCONT: note(continueNoted); break;
+        case SIGWINCH: note(resizeNoted); break;
         default: break;
     }
     wake();
@@ -144,6 +154,7 @@ void stopIfNoted() {
 bool takeSuspend() { return take(suspendNoted); }
 bool takeContinue() { return take(continueNoted); }
 bool takeResize() { return take(resizeNoted); }
+const std::atomic<unsigned>& notedCount() { return noted; }
 
 void suspendSelf() {
     struct sigaction ours {};
@@ -159,7 +170,7 @@ void suspendSelf() {
     ::raise(SIGTSTP);  // stops here until SIGCONT
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     ::sigaction(SIGTSTP, &ours, nullptr);
-    continueNoted = false;  // the caller sets the terminal up again anyway
+    take(continueNoted);  // the caller sets the terminal up again anyway
 }
 
 void dieOfNotedStop() {

@@ -4,6 +4,8 @@
 // loops at their next read or write.
 #pragma once
 
+#include <atomic>
+
 namespace veldris::hostsignals {
 
 // Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT and
@@ -31,6 +33,10 @@ void stopIfNoted();
 bool takeSuspend();   // SIGTSTP
 bool takeContinue();  // SIGCONT
 bool takeResize();    // SIGWINCH
+// How many of the signals above are noted and not yet taken, a stop
+// signal for good once noted. While it is 0 the calls above have nothing to
+// report, which one relaxed load of it tells after every console operation.
+const std::atomic<unsigned>& notedCount();
 
 // Stops the process as SIGTSTP would have without a handler, and returns
 // once it is continued. The caller restores the terminal before and sets

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,94 @@ TEST(ConsoleOutput, DotsOwedShowBeforeAFlushAndAtASettle) {
     EXPECT_EQ(screen.dump(1, 1), "...\n");
     console.settleDots();
     EXPECT_EQ(display.events, "[..]F[.]");
+}
+
+// A display whose update only acts on signals, as a transcript's does:
+// the console calls it only while the count of noted signals is not 0, and
+// a stop noted stops the run there.
+class SignalDisplay : public RecordingDisplay {
+public:
+    void update() override {
+        RecordingDisplay::update();
+        if (stopNoted) throw ProgramStop{130};
+    }
+    const std::atomic<unsigned>* updateWaitsFor() const override { return &noted; }
+    std::atomic<unsigned> noted{0};
+    bool stopNoted = false;
+};
+
+TEST(ConsoleOutput, AnUpdateThatOnlyActsOnSignalsWaitsForOne) {
+    ScreenModel screen;
+    ScriptedKeys keys;
+    SignalDisplay display;
+    Console console(screen, keys, &display);
+    console.printText("QQ4RTV");
+    console.newLine();
+    console.printLine("QQ2KLM");
+    EXPECT_EQ(display.updates, 0);
+    display.noted = 1;  // a resize, say
+    console.printText("QQ8PWS");
+    console.newLine();
+    console.printLine("QQ9XPR");
+    EXPECT_EQ(display.updates, 4);
+    EXPECT_EQ(display.events, "[QQ4RTV]/[QQ2KLM]/[QQ8PWS]/[QQ9XPR]/");
+    EXPECT_EQ(screen.dump(1, 5), "QQ4RTV\nQQ2KLM\nQQ8PWS\nQQ9XPR\n\n");
+}
+
+// A line printed at once leaves the screen, the cursor and the display's
+// events as a print and a line end do, wrapping and scrolling alike, and a
+// stop noted before it is acted on where the print would act on it: after
+// the text, before the line end.
+TEST(ConsoleOutput, PrintLineIsAPrintAndALineEnd) {
+    const struct {
+        const char* name;
+        int column;  // the cursor's column in the bottom row of the window
+        std::string text;
+    } cases[] = {
+        {"a contact line", 1, std::string(72, 'x') + "325"},
+        {"not fitting after the cursor", 40, std::string(50, 'y')},
+        {"wider than the window", 1, std::string(100, 'z')},
+        {"up to the bottom right cell", 6, std::string(74, 'w')},
+        {"empty", 7, ""},
+    };
+    for (const auto& c : cases) {
+        for (const bool signalNoted : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (signalNoted ? ", a stop noted" : ""));
+            ScreenModel twoScreen, oneScreen;
+            ScriptedKeys twoKeys, oneKeys;
+            SignalDisplay twoDisplay, oneDisplay;
+            Console two(twoScreen, twoKeys, &twoDisplay), one(oneScreen, oneKeys, &oneDisplay);
+            for (Console* console : {&two, &one}) {
+                console->printText("QRX");
+                console->setTextWindow(1, 10, 79, 24);
+                console->screen().setCursor(15, c.column);
+            }
+            for (SignalDisplay* display : {&twoDisplay, &oneDisplay}) {
+                display->noted = signalNoted ? 1 : 0;
+                display->stopNoted = signalNoted;
+            }
+            bool twoStopped = false, oneStopped = false;
+            try {
+                two.printText(c.text);
+                two.newLine();
+            } catch (const ProgramStop&) {
+                twoStopped = true;
+            }
+            try {
+                one.printLine(c.text);
+            } catch (const ProgramStop&) {
+                oneStopped = true;
+            }
+            EXPECT_EQ(oneStopped, signalNoted);
+            EXPECT_EQ(twoStopped, oneStopped);
+            EXPECT_EQ(oneScreen.dump(), twoScreen.dump());
+            EXPECT_EQ(oneScreen.cursorRow(), twoScreen.cursorRow());
+            EXPECT_EQ(oneScreen.cursorColumn(), twoScreen.cursorColumn());
+            EXPECT_EQ(oneScreen.movePending(), twoScreen.movePending());
+            EXPECT_EQ(oneDisplay.events, twoDisplay.events);
+            EXPECT_EQ(oneDisplay.updates, twoDisplay.updates);
+        }
+    }
 }
 
 // A stop noted while dots are owed ends the run within one run of dots.

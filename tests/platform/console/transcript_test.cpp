@@ -2,6 +2,7 @@
 // and when, as the operator types, erases and ends the line.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,48 @@ TEST(Transcript, ContactLinesGoOutInBlocksOfWholeLines) {
             EXPECT_GE(output.pieces[i].size(), block) << "piece " << i;
             EXPECT_LE(output.pieces[i].size(), block + line.size()) << "piece " << i;
             EXPECT_EQ(output.pieces[i].back(), '\n') << "piece " << i;
+        }
+    }
+}
+
+// A text and its line end handed over at once go out as the two one after
+// the other do, in the same pieces: lines of glyphs of several UTF-8 bytes,
+// lines across a block's end and longer than two blocks, a line after
+// typed keys, and lines after a file or pipe broke.
+TEST(Transcript, ALineAtOnceGoesOutAsTextAndLineEnd) {
+    const std::string contact = "02.09.1995   14:00   QQ2KLM         52001     55001     JO40XP      325";
+    const std::string boxes(79, '\xC4');
+    const std::string longLine(2 * block + 5, 'x');
+    for (const Reader reader : {Reader::Program, Reader::Keeper, Reader::Terminal}) {
+        for (const bool breaks : {false, true}) {
+            if (breaks && reader == Reader::Terminal) continue;  // a lost terminal stops the run
+            SCOPED_TRACE(static_cast<int>(reader) * 2 + breaks);
+            RecordingOutput twoOutput, oneOutput;
+            TranscriptDisplay two(twoOutput, reader, nullptr), one(oneOutput, reader, nullptr);
+            const auto both = [&](const std::function<void(TranscriptDisplay&)>& step) {
+                step(two);
+                step(one);
+            };
+            const auto line = [&](const std::string& text) {
+                two.textWritten(text);
+                two.lineEnded();
+                one.lineWritten(text);
+            };
+            for (int i = 0; i < 2000; ++i) {
+                line(i % 7 == 3 ? boxes : contact);
+                if (i == 900) line("");
+                if (i == 1000) line(longLine);
+                if (i == 1200) {
+                    both([](TranscriptDisplay& t) { t.textWritten("? "); t.keyEchoed("3"); });
+                    line("");
+                }
+                if (i == 1500 && breaks) twoOutput.broken = oneOutput.broken = true;
+            }
+            both([](TranscriptDisplay& t) { t.flush(); });
+            EXPECT_EQ(oneOutput.pieces, twoOutput.pieces);
+            both([](TranscriptDisplay& t) { t.release(); });
+            EXPECT_EQ(oneOutput.pieces, twoOutput.pieces);
+            EXPECT_GT(oneOutput.pieces.size(), breaks ? 1u : 3u);
         }
     }
 }
