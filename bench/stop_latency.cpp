@@ -111,8 +111,9 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     {
         std::ofstream(dir / "BIG.DAT", std::ios::binary) << contest(200000);
-        // Long enough that the stop comes while its data lines are split.
-        std::ofstream(dir / "LONG.DAT", std::ios::binary) << contest(1000000);
+        // Long enough that the stop comes while its data lines are split, or
+        // while its log is written, 50 ms after either began.
+        std::ofstream(dir / "LONG.DAT", std::ios::binary) << contest(2000000);
         std::ofstream(dir / "NUL.DAT", std::ios::binary).close();
         fs::resize_file(dir / "NUL.DAT", 3ull << 30);  // sparse
         ::mkfifo((dir / "STALL.DAT").c_str(), 0644);
@@ -141,9 +142,9 @@ int main(int argc, char** argv) {
         {"reading a 3 GB file of NUL bytes", "NUL.DAT", keys, false, intermediateExists},
         {"reading a FIFO that stalls", "STALL.DAT", keys, false, intermediateExists},
         {"opening a FIFO nobody writes to", "NOBODY.DAT", keys, false, waitingForWriter},
-        {"splitting 1 000 000 data lines", "LONG.DAT", keys, false, intermediateExists},
+        {"splitting 2 000 000 data lines", "LONG.DAT", keys, false, intermediateExists},
         {"writing a transcript nobody reads", "BIG.DAT", keys, true, nullptr},
-        {"writing the log of 200 000 contacts", "BIG.DAT", keys, false, logStarted},
+        {"writing the log of 2 000 000 contacts", "LONG.DAT", keys, false, logStarted},
     };
     for (const Place& place : places) {
         std::vector<double> times;
