@@ -24,6 +24,19 @@ void ClubLogFile::pageLine(PageLine, int, std::string_view margin, std::string_v
 
 void ClubLogFile::breakLine(std::string_view text) { pageLine(PageLine::Header, 0, {}, text); }
 
+// A contact line is built where the file's output is held.
+char* ClubLogFile::contactRoom(std::size_t most) {
+    char* room = nullptr;
+    p_.writeOrStop(p_.state.names.targetFile, [&] { room = p_.files.lineRoom(fileNumber::log, most); });
+    return room;
+}
+
+char* ClubLogFile::contactLineAt(const char* end, std::size_t most) {
+    char* room = nullptr;
+    p_.writeOrStop(p_.state.names.targetFile, [&] { room = p_.files.endLineAt(fileNumber::log, end, most); });
+    return room;
+}
+
 void ClubLogFile::close() {
     p_.writeOrStop(p_.state.names.targetFile, [&] { p_.files.closeFile(fileNumber::log); });
 }
