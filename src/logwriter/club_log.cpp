@@ -67,17 +67,9 @@ void ClubLog::newPage() {
     writeHeader();
 }
 
-void ClubLog::contact(const QsoRecord& qso) {
-    nextLine();
-    totalKm_ += qso.km;
-    if (direct_ != nullptr && directContact(qso)) return;
-    formatQsoLine(qso, line_);
-    line(PageLine::Contact, line_);
-}
-
 // The usual line written in the room of the one sink; false for a sink
 // without room and for any other line, which goes as a whole text.
-bool ClubLog::directContact(const QsoRecord& qso) {
+[[gnu::always_inline]] inline bool ClubLog::directContact(const QsoRecord& qso) {
     const std::size_t most = margin_.size() + usualQsoLineRoom(qso);
     if (room_ == nullptr || most > roomSize_) {
         roomSize_ = std::max(most, usualRoom);
@@ -96,6 +88,14 @@ bool ClubLog::directContact(const QsoRecord& qso) {
     if (end == nullptr) return false;
     room_ = direct_->contactLineAt(end, roomSize_);
     return true;
+}
+
+void ClubLog::contact(const QsoRecord& qso) {
+    nextLine();
+    totalKm_ += qso.km;
+    if (direct_ != nullptr && directContact(qso)) return;
+    formatQsoLine(qso, line_);
+    line(PageLine::Contact, line_);
 }
 
 void ClubLog::end() {

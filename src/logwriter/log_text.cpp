@@ -139,6 +139,20 @@ constexpr std::uint32_t thousand = 1000;
 constexpr std::uint32_t usualLimit = thousand * thousand;
 constexpr std::uint64_t blanks = 0x2020202020202020;
 
+// The serials of a contest stay below 10^4: each is there as the four
+// bytes of the exchange that it writes, filled with zeros to three and a
+// blank behind three, its lowest byte first in the line.
+constexpr std::uint32_t shortSerialLimit = 10 * thousand;
+constexpr std::array<std::uint32_t, shortSerialLimit> shortSerials = [] {
+    std::array<std::uint32_t, shortSerialLimit> table{};
+    for (std::uint32_t n = 0; n < shortSerialLimit; ++n) {
+        const std::uint32_t digits[4] = {'0' + n / 1000, '0' + n / 100 % 10, '0' + n / 10 % 10, '0' + n % 10};
+        table[n] = n < thousand ? digits[1] | digits[2] << 8 | digits[3] << 16 | ' ' << 24
+                                : digits[0] | digits[1] << 8 | digits[2] << 16 | digits[3] << 24;
+    }
+    return table;
+}();
+
 // The first `count` bytes of `word` at `out`, its lowest byte first.
 void putWordBytes(char* out, std::uint64_t word, std::size_t count) {
     if constexpr (std::endian::native == std::endian::little)
@@ -152,8 +166,8 @@ void putWordBytes(char* out, std::uint64_t word, std::size_t count) {
 // with zeros to three, blanks behind.
 std::uint64_t usualExchange(std::uint32_t report, std::uint32_t serial) {
     std::uint64_t digits;  // the serial's, blanks behind
-    if (serial < thousand) {
-        digits = threeDigits[serial].zeros | blanks << 24;
+    if (serial < shortSerialLimit) {
+        digits = shortSerials[serial] | blanks << 32;
     } else {
         const ThreeDigits& high = threeDigits[serial / thousand];
         const std::uint32_t shift = 8 * high.count;
