@@ -94,6 +94,18 @@ void ClubLog::contact(const QsoRecord& qso) {
     nextLine();
     totalKm_ += qso.km;
     if (direct_ != nullptr && directContact(qso)) return;
+    sharedContact(qso);
+}
+
+// The sinks take a usual line from the reused buffer as it is, its size
+// changed only to make room.
+void ClubLog::sharedContact(const QsoRecord& qso) {
+    const std::size_t most = usualQsoLineRoom(qso);
+    if (line_.size() < most) line_.resize(most);
+    if (const char* end = formatUsualQsoLineAt(qso, line_.data())) {
+        line(PageLine::Contact, std::string_view(line_.data(), static_cast<std::size_t>(end - line_.data())));
+        return;
+    }
     formatQsoLine(qso, line_);
     line(PageLine::Contact, line_);
 }

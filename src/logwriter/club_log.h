@@ -64,6 +64,7 @@ private:
     void line(PageLine kind, std::string_view text);
     void breakLine(std::string_view text);
     bool directContact(const QsoRecord& qso);
+    void sharedContact(const QsoRecord& qso);
 
     const ConversionSettings& settings_;
     std::vector<ClubLogSink*> sinks_;
