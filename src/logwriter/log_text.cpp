@@ -188,13 +188,21 @@ void putExchangeAt(char* field, float report, float serial) {
     std::memcpy(field, whole, exchangeWidth);
 }
 
+// x as a whole number below `limit` (10^7 at most) in `n`, true; false
+// for any other. As plainWhole, the range is looked at on the bits first.
+bool wholeBelow(float x, float limit, std::uint32_t& n) {
+    if (std::bit_cast<std::uint32_t>(x) >= std::bit_cast<std::uint32_t>(limit)) return false;
+    n = static_cast<std::uint32_t>(x);
+    return static_cast<float>(n) == x;
+}
+
 // The same for the usual numbers, true; false for any other, which
 // putExchangeAt writes. Inlined into the line, where its two uses keep
 // their registers.
 [[gnu::always_inline]] inline bool putUsualExchangeAt(char* field, float report, float serial) {
-    const std::uint32_t r = plainWhole(report);
-    const std::uint32_t s = plainWhole(serial);
-    if (r >= thousand || s >= usualLimit) return false;
+    std::uint32_t r;
+    std::uint32_t s;
+    if (!wholeBelow(report, float{thousand}, r) || !wholeBelow(serial, float{usualLimit}, s)) return false;
     putWordBytes(field, usualExchange(r, s), exchangeWidth);
     return true;
 }
@@ -216,8 +224,8 @@ void putShort(char* out, const char* from, std::size_t count) {
 // The km field at `field`: a whole distance that fits it right-aligned,
 // true; false for any other, which the general numeric field writes.
 bool putUsualKm(char* field, float km) {
-    const std::uint32_t n = plainWhole(km);
-    if (n >= kmBeyondField) return false;
+    std::uint32_t n;
+    if (!wholeBelow(km, float{kmBeyondField}, n)) return false;
     static_assert(kmWidth == 5 && kmBeyondField == 100 * thousand);
     const std::uint64_t shown = n < thousand ? std::uint64_t{threeDigits[n].right} << 16 | 0x2020
                                              : std::uint64_t{threeDigits[n % thousand].zeros} << 16 |
