@@ -1,9 +1,22 @@
 #include "logwriter/club_log.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace veldris {
 
+namespace {
+
+// The room asked for a contact line: enough for the usual line behind a
+// margin, so that it serves line after line.
+constexpr std::size_t usualRoom = 128;
+
+}  // namespace
+
 ClubLog::ClubLog(const ConversionSettings& settings, std::initializer_list<ClubLogSink*> sinks)
-    : settings_(settings), sinks_(sinks), margin_(marginText(settings.leftMargin)) {}
+    : settings_(settings), sinks_(sinks), margin_(marginText(settings.leftMargin)) {
+    if (sinks_.size() == 1) direct_ = sinks_.front();
+}
 
 void ClubLog::open() {
     for (ClubLogSink* sink : sinks_) sink->open();
@@ -13,8 +26,16 @@ void ClubLog::close() {
     for (ClubLogSink* sink : sinks_) sink->close();
 }
 
+// Any other line written to the sinks takes the room held for a contact
+// line with it.
 void ClubLog::line(PageLine kind, std::string_view text) {
+    room_ = nullptr;
     for (ClubLogSink* sink : sinks_) sink->pageLine(kind, static_cast<int>(pageNumber_), margin_, text);
+}
+
+void ClubLog::breakLine(std::string_view text) {
+    room_ = nullptr;
+    for (ClubLogSink* sink : sinks_) sink->breakLine(text);
 }
 
 void ClubLog::begin(const LogHeader& header) {
@@ -36,17 +57,55 @@ void ClubLog::writeHeader() {
 // only its header and the total.
 void ClubLog::nextLine() {
     linesOnPage_ += 1;
-    if (linesOnPage_ <= settings_.qsosPerPage) return;
-    const Text separator = pageSeparatorLine(settings_);
-    for (ClubLogSink* sink : sinks_) sink->breakLine(separator);
+    if (!(linesOnPage_ <= settings_.qsosPerPage)) newPage();
+}
+
+void ClubLog::newPage() {
+    breakLine(pageSeparatorLine(settings_));
     linesOnPage_ = 1;
     pageNumber_ += 1;
     writeHeader();
 }
 
+// The usual line written in the room of the one sink; false for a sink
+// without room and for any other line, which goes as a whole text.
+[[gnu::always_inline]] inline bool ClubLog::directContact(const QsoRecord& qso) {
+    const std::size_t most = margin_.size() + usualQsoLineRoom(qso);
+    if (room_ == nullptr || most > roomSize_) {
+        roomSize_ = std::max(most, usualRoom);
+        room_ = direct_->contactRoom(roomSize_);
+        if (room_ == nullptr) {
+            direct_ = nullptr;
+            return false;
+        }
+    }
+    char* at = room_;
+    if (!margin_.empty()) {
+        std::memcpy(at, margin_.data(), margin_.size());
+        at += margin_.size();
+    }
+    const char* end = formatUsualQsoLineAt(qso, at);
+    if (end == nullptr) return false;
+    room_ = direct_->contactLineAt(end, roomSize_);
+    return true;
+}
+
 void ClubLog::contact(const QsoRecord& qso) {
     nextLine();
     totalKm_ += qso.km;
+    if (direct_ != nullptr && directContact(qso)) return;
+    sharedContact(qso);
+}
+
+// The sinks take a usual line from the reused buffer as it is, its size
+// changed only to make room.
+void ClubLog::sharedContact(const QsoRecord& qso) {
+    const std::size_t most = usualQsoLineRoom(qso);
+    if (line_.size() < most) line_.resize(most);
+    if (const char* end = formatUsualQsoLineAt(qso, line_.data())) {
+        line(PageLine::Contact, std::string_view(line_.data(), static_cast<std::size_t>(end - line_.data())));
+        return;
+    }
     formatQsoLine(qso, line_);
     line(PageLine::Contact, line_);
 }
@@ -54,10 +113,7 @@ void ClubLog::contact(const QsoRecord& qso) {
 void ClubLog::end() {
     nextLine();
     line(PageLine::Total, totalLine(totalKm_));
-    if (settings_.formFeed) {
-        const Text formFeed = formFeedLine();
-        for (ClubLogSink* sink : sinks_) sink->breakLine(formFeed);
-    }
+    if (settings_.formFeed) breakLine(formFeedLine());
 }
 
 }  // namespace veldris

@@ -4,6 +4,7 @@
 // echo on the screen); each contact line is made once for all of them.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,15 @@ public:
     // blank); it has no margin and belongs to no page.
     virtual void breakLine(std::string_view text) = 0;
     virtual void close() {}
+
+    // A sink that keeps its lines where a line can be written directly (the
+    // .LOG file's held output) gives room there for a contact line of up to
+    // `most` bytes, margin included, valid until its next call; null when
+    // it takes lines only through pageLine, which it then always does.
+    virtual char* contactRoom(std::size_t /*most*/) { return nullptr; }
+    // The contact line written in that room up to `end`, taken as pageLine
+    // takes one; the room for a next one of up to `most` bytes.
+    virtual char* contactLineAt(const char* /*end*/, std::size_t /*most*/) { return nullptr; }
 };
 
 class ClubLog : public RecordOutput {
@@ -49,8 +59,12 @@ public:
 
 private:
     void nextLine();
+    void newPage();
     void writeHeader();
     void line(PageLine kind, std::string_view text);
+    void breakLine(std::string_view text);
+    bool directContact(const QsoRecord& qso);
+    void sharedContact(const QsoRecord& qso);
 
     const ConversionSettings& settings_;
     std::vector<ClubLogSink*> sinks_;
@@ -58,6 +72,11 @@ private:
     PageHeader pageHeader_;
     Text margin_;
     Text line_;  // reused from contact to contact
+    // The one sink, while it gives room for contact lines: a usual line is
+    // written there, with no copy and one call.
+    ClubLogSink* direct_ = nullptr;
+    char* room_ = nullptr;  // its room for the next contact line, null when none is held
+    std::size_t roomSize_ = 0;
     float pageNumber_ = 1;
     float linesOnPage_ = 0;
     float totalKm_ = 0;

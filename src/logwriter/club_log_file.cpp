@@ -24,6 +24,25 @@ void ClubLogFile::pageLine(PageLine, int, std::string_view margin, std::string_v
 
 void ClubLogFile::breakLine(std::string_view text) { pageLine(PageLine::Header, 0, {}, text); }
 
+// A contact line is built where the file's output is held. A failure
+// stops the run as writeOrStop does; the name of the file is looked up
+// only then, which keeps the line's way short.
+char* ClubLogFile::contactRoom(std::size_t most) {
+    try {
+        return p_.files.lineRoom(fileNumber::log, most);
+    } catch (const Error& e) {
+        p_.stopWithWriteFailure(p_.state.names.targetFile, e);
+    }
+}
+
+char* ClubLogFile::contactLineAt(const char* end, std::size_t most) {
+    try {
+        return p_.files.endLineAt(fileNumber::log, end, most);
+    } catch (const Error& e) {
+        p_.stopWithWriteFailure(p_.state.names.targetFile, e);
+    }
+}
+
 void ClubLogFile::close() {
     p_.writeOrStop(p_.state.names.targetFile, [&] { p_.files.closeFile(fileNumber::log); });
 }

@@ -14,6 +14,8 @@ public:
     void open() override;
     void pageLine(PageLine kind, int page, std::string_view margin, std::string_view text) override;
     void breakLine(std::string_view text) override;
+    char* contactRoom(std::size_t most) override;
+    char* contactLineAt(const char* end, std::size_t most) override;
     void close() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <tuple>
@@ -105,30 +106,30 @@ constexpr std::size_t locatorColumn = 56;
 // pieces are written over it.
 constexpr std::string_view usualFront = "dd.mm.yyyy   hh:mm                                      ";
 static_assert(usualFront.size() == locatorColumn);
+static_assert(usualQsoLineBytes == locatorColumn + gap4.size() + kmWidth);
 
 // The numbers of a usual line are whole numbers below 10^6, written three
-// digits at a time: each number below 1000 as three bytes filled with
-// zeros, three bytes left-aligned and three bytes right-aligned (filled
-// with blanks), and its count of digits. Every copy is three bytes long;
-// what a left-aligned copy writes behind its digits is written over next.
+// digits at a time from a table. Each number below 1000 is there as three
+// bytes filled with zeros, its digits alone (left-aligned, nothing behind)
+// and three bytes right-aligned (filled with blanks), each kept as a word
+// whose lowest byte comes first in the line, and its count of digits.
 struct ThreeDigits {
-    char zeros[3];
-    char left[3];
-    char right[3];
-    std::uint8_t count;
+    std::uint32_t zeros;
+    std::uint32_t left;
+    std::uint32_t right;
+    std::uint32_t count;
 };
 
 constexpr std::array<ThreeDigits, 1000> threeDigits = [] {
     std::array<ThreeDigits, 1000> table{};
-    for (int n = 0; n < 1000; ++n) {
-        ThreeDigits& t = table[static_cast<std::size_t>(n)];
-        const char digits[3] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
-                                static_cast<char>('0' + n % 10)};
-        t.count = static_cast<std::uint8_t>(n >= 100 ? 3 : n >= 10 ? 2 : 1);
-        for (int i = 0; i < 3; ++i) {
-            t.zeros[i] = digits[i];
-            t.left[i] = i < t.count ? digits[3 - t.count + i] : ' ';
-            t.right[i] = i >= 3 - t.count ? digits[i] : ' ';
+    for (std::uint32_t n = 0; n < 1000; ++n) {
+        ThreeDigits& t = table[n];
+        const std::uint32_t digits[3] = {'0' + n / 100, '0' + n / 10 % 10, '0' + n % 10};
+        t.count = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            t.zeros |= digits[i] << (8 * i);
+            if (i < t.count) t.left |= digits[3 - t.count + i] << (8 * i);
+            t.right |= (i >= 3 - t.count ? digits[i] : ' ') << (8 * i);
         }
     }
     return table;
@@ -136,18 +137,45 @@ constexpr std::array<ThreeDigits, 1000> threeDigits = [] {
 
 constexpr std::uint32_t thousand = 1000;
 constexpr std::uint32_t usualLimit = thousand * thousand;
+constexpr std::uint64_t blanks = 0x2020202020202020;
 
-// The digits of `n` (below usualLimit) at `out`, filled with zeros to
-// three; their end.
-char* putZeroFilled(char* out, std::uint32_t n) {
-    if (n >= thousand) {
-        const ThreeDigits& high = threeDigits[n / thousand];
-        std::memcpy(out, high.left, 3);
-        out += high.count;
-        n %= thousand;
+// The serials of a contest stay below 10^4: each is there as the four
+// bytes of the exchange that it writes, filled with zeros to three and a
+// blank behind three, its lowest byte first in the line.
+constexpr std::uint32_t shortSerialLimit = 10 * thousand;
+constexpr std::array<std::uint32_t, shortSerialLimit> shortSerials = [] {
+    std::array<std::uint32_t, shortSerialLimit> table{};
+    for (std::uint32_t n = 0; n < shortSerialLimit; ++n) {
+        const std::uint32_t digits[4] = {'0' + n / 1000, '0' + n / 100 % 10, '0' + n / 10 % 10, '0' + n % 10};
+        table[n] = n < thousand ? digits[1] | digits[2] << 8 | digits[3] << 16 | ' ' << 24
+                                : digits[0] | digits[1] << 8 | digits[2] << 16 | digits[3] << 24;
     }
-    std::memcpy(out, threeDigits[n].zeros, 3);
-    return out + 3;
+    return table;
+}();
+
+// The first `count` bytes of `word` at `out`, its lowest byte first.
+void putWordBytes(char* out, std::uint64_t word, std::size_t count) {
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(out, &word, count);
+    else
+        for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<char>(word >> (8 * i));
+}
+
+// The exchange of a report below 1000 and a serial below usualLimit as the
+// first eight bytes of its field: the report's digits, the serial's filled
+// with zeros to three, blanks behind.
+std::uint64_t usualExchange(std::uint32_t report, std::uint32_t serial) {
+    std::uint64_t digits;  // the serial's, blanks behind
+    if (serial < shortSerialLimit) {
+        digits = shortSerials[serial] | blanks << 32;
+    } else {
+        const ThreeDigits& high = threeDigits[serial / thousand];
+        const std::uint32_t shift = 8 * high.count;
+        digits = high.left | std::uint64_t{threeDigits[serial % thousand].zeros} << shift |
+                 blanks << (shift + 24);
+    }
+    const ThreeDigits& shown = threeDigits[report];
+    return shown.left | digits << (8 * shown.count);
 }
 
 // An exchange in its field at `field`: the report's digits and the
@@ -155,62 +183,85 @@ char* putZeroFilled(char* out, std::uint32_t n) {
 void putExchangeAt(char* field, float report, float serial) {
     char whole[exchangeRoom];
     std::memcpy(whole, "        ", 8);
-    const std::uint32_t r = plainWhole(report);
-    const std::uint32_t s = plainWhole(serial);
-    if (r < thousand && s < usualLimit) {
-        const ThreeDigits& shown = threeDigits[r];
-        std::memcpy(whole, shown.left, 3);
-        putZeroFilled(whole + shown.count, s);
-    } else {
-        LineCursor out{whole};
-        putExchange(out, report, serial);
-    }
+    LineCursor out{whole};
+    putExchange(out, report, serial);
     std::memcpy(field, whole, exchangeWidth);
+}
+
+// x as a whole number below `limit` (10^7 at most) in `n`, true; false
+// for any other. As plainWhole, the range is looked at on the bits first.
+bool wholeBelow(float x, float limit, std::uint32_t& n) {
+    if (std::bit_cast<std::uint32_t>(x) >= std::bit_cast<std::uint32_t>(limit)) return false;
+    n = static_cast<std::uint32_t>(x);
+    return static_cast<float>(n) == x;
+}
+
+// The same for the usual numbers, true; false for any other, which
+// putExchangeAt writes. Inlined into the line, where its two uses keep
+// their registers.
+[[gnu::always_inline]] inline bool putUsualExchangeAt(char* field, float report, float serial) {
+    std::uint32_t r;
+    std::uint32_t s;
+    if (!wholeBelow(report, float{thousand}, r) || !wholeBelow(serial, float{usualLimit}, s)) return false;
+    putWordBytes(field, usualExchange(r, s), exchangeWidth);
+    return true;
+}
+
+// At most 16 bytes from `from` at `out`, in two copies of fixed size that
+// may overlap: a call or a locator is too short to be worth a call.
+void putShort(char* out, const char* from, std::size_t count) {
+    if (count >= 8) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + count - 4, from + count - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) out[i] = from[i];
+    }
 }
 
 // The km field at `field`: a whole distance that fits it right-aligned,
 // true; false for any other, which the general numeric field writes.
 bool putUsualKm(char* field, float km) {
-    const std::uint32_t n = plainWhole(km);
-    if (n >= kmBeyondField) return false;
+    std::uint32_t n;
+    if (!wholeBelow(km, float{kmBeyondField}, n)) return false;
     static_assert(kmWidth == 5 && kmBeyondField == 100 * thousand);
-    if (n < thousand) {
-        std::memcpy(field, "  ", 2);
-        std::memcpy(field + 2, threeDigits[n].right, 3);
-    } else {
-        std::memcpy(field, threeDigits[n / thousand].right + 1, 2);
-        std::memcpy(field + 2, threeDigits[n % thousand].zeros, 3);
-    }
+    const std::uint64_t shown = n < thousand ? std::uint64_t{threeDigits[n].right} << 16 | 0x2020
+                                             : std::uint64_t{threeDigits[n % thousand].zeros} << 16 |
+                                                   threeDigits[n / thousand].right >> 8;
+    putWordBytes(field, shown, kmWidth);
     return true;
 }
 
-// A line whose date has 8 bytes and time 4: every piece up to the locator
-// has its fixed column, and what lies between them is the same each time.
-void formatUsualQsoLine(const QsoRecord& qso, Text& line) {
+}  // namespace
+
+char* formatUsualQsoLineAt(const QsoRecord& qso, char* out) {
     const std::string_view date = qso.date;
     const std::string_view time = qso.time;
+    if (date.size() != usualDateSize || time.size() != usualTimeSize) return nullptr;
     const std::string_view locator = qso.locator;
-    const std::size_t kmColumn = locatorColumn + locator.size() + gap4.size();
-    line.resize(kmColumn + kmWidth);
-    char* out = line.data();
     std::memcpy(out, usualFront.data(), usualFront.size());
     std::memcpy(out, date.data() + 6, 2);
     std::memcpy(out + 3, date.data() + 4, 2);
     std::memcpy(out + 6, date.data(), 4);
     std::memcpy(out + 13, time.data(), 2);
     std::memcpy(out + 16, time.data() + 2, 2);
-    std::memcpy(out + callColumn, qso.call.data(), std::min(qso.call.size(), callWidth));
-    putExchangeAt(out + sentColumn, qso.reportSent, qso.serialSent);
-    putExchangeAt(out + receivedColumn, qso.reportReceived, qso.serialReceived);
-    std::memcpy(out + locatorColumn, locator.data(), locator.size());
-    std::memcpy(out + locatorColumn + locator.size(), gap4.data(), gap4.size());
-    if (!putUsualKm(out + kmColumn, qso.km)) {
-        line.resize(kmColumn);
-        appendNumericField(line, kmWidth, qso.km);
-    }
+    static_assert(callWidth <= 16);
+    putShort(out + callColumn, qso.call.data(), std::min(qso.call.size(), callWidth));
+    if (!putUsualExchangeAt(out + sentColumn, qso.reportSent, qso.serialSent))
+        putExchangeAt(out + sentColumn, qso.reportSent, qso.serialSent);
+    if (!putUsualExchangeAt(out + receivedColumn, qso.reportReceived, qso.serialReceived))
+        putExchangeAt(out + receivedColumn, qso.reportReceived, qso.serialReceived);
+    if (locator.size() <= 16)
+        putShort(out + locatorColumn, locator.data(), locator.size());
+    else
+        std::memcpy(out + locatorColumn, locator.data(), locator.size());
+    char* const km = out + locatorColumn + locator.size();
+    std::memcpy(km, gap4.data(), gap4.size());
+    if (!putUsualKm(km + gap4.size(), qso.km)) return nullptr;
+    return km + gap4.size() + kmWidth;
 }
-
-}  // namespace
 
 PageHeader buildPageHeader(const LogHeader& h, const ConversionSettings& settings, float pageNumber) {
     PageHeader lines;
@@ -245,8 +296,9 @@ void renumberPageLine(Text& line, const LogHeader& h, float pageNumber) {
 }
 
 void formatQsoLine(const QsoRecord& qso, Text& line) {
-    if (qso.date.size() == usualDateSize && qso.time.size() == usualTimeSize)
-        formatUsualQsoLine(qso, line);
+    line.resize(usualQsoLineRoom(qso));
+    if (const char* end = formatUsualQsoLineAt(qso, line.data()))
+        line.resize(static_cast<std::size_t>(end - line.data()));
     else
         detail::formatQsoLinePieceByPiece(qso, line);
 }

@@ -37,6 +37,20 @@ void renumberPageLine(Text& line, const LogHeader& header, float pageNumber);
 // filled to three digits with leading zeros (59 and 1 give "59001").
 void formatQsoLine(const QsoRecord& qso, Text& line);
 
+// The bytes of such a line besides the locator's: what the fixed columns
+// and the km field take.
+inline constexpr std::size_t usualQsoLineBytes = 65;
+
+// The most bytes that formatUsualQsoLineAt writes for `qso`.
+inline std::size_t usualQsoLineRoom(const QsoRecord& qso) { return usualQsoLineBytes + qso.locator.size(); }
+
+// formatQsoLine's line written at `out`, which has room for
+// usualQsoLineRoom(qso) bytes, when the line is one of fixed columns (the
+// usual date and time, a whole km that fits its field): the end of it.
+// Null for any other line, which formatQsoLine writes; the bytes at `out`
+// are then of no use.
+char* formatUsualQsoLineAt(const QsoRecord& qso, char* out);
+
 namespace detail {
 // The same line written piece after piece, for pieces of any length.
 // formatQsoLine takes it for a date or time of another length than

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "logwriter/log_text.h"
@@ -72,6 +73,87 @@ TEST(ClubLogPages, EveryPageHasTheHeaderOfItsNumber) {
         EXPECT_EQ(sink.lines[at].kind, page < 12 ? PageLine::Contact : PageLine::Total) << "page " << page;
         EXPECT_EQ(sink.lines[at].page, page);
         ++at;
+    }
+}
+
+// Every line of the club log with its margin, the breaks marked, as a
+// file would take them.
+class WholeLineSink : public ClubLogSink {
+public:
+    void pageLine(PageLine, int page, std::string_view margin, std::string_view text) override {
+        lines.push_back(std::to_string(page) + "|" + Text(margin) + Text(text));
+    }
+    void breakLine(std::string_view text) override { lines.push_back("break|" + Text(text)); }
+
+    std::vector<Text> lines;
+};
+
+// A sink that also gives room for contact lines, a fresh one each time
+// filled with a mark, so that a line written in a room it no longer holds,
+// or one written past its end, shows. A contact line is on the page of the
+// line before it.
+class RoomSink : public WholeLineSink {
+public:
+    char* contactRoom(std::size_t most) override {
+        room_.assign(most, '#');
+        return room_.data();
+    }
+    char* contactLineAt(const char* end, std::size_t most) override {
+        EXPECT_LE(end, room_.data() + room_.size());
+        lines.push_back(std::to_string(page_) + "|" + Text(static_cast<const char*>(room_.data()), end));
+        ++written;
+        return contactRoom(most);
+    }
+    void pageLine(PageLine kind, int page, std::string_view margin, std::string_view text) override {
+        room_.assign(room_.size(), '#');
+        page_ = page;
+        WholeLineSink::pageLine(kind, page, margin, text);
+    }
+
+    int written = 0;  // lines written in the room
+
+private:
+    int page_ = 0;
+    Text room_;
+};
+
+// A sink with room gets the same lines as one without, also around the
+// page breaks, for a margin wider than the room first asked for, and with
+// unusual lines between usual ones, which go as whole texts.
+TEST(ClubLogPages, LinesWrittenInTheSinksRoomAreTheWholeLines) {
+    const QsoRecord contacts[] = {
+        contactRecord("19960203", "1400", "QQ9YHI", 59, 1, 59, 9, "JO40VH", 80),
+        contactRecord("19960203", "1401", "QQ1ABCDEFGH/P/MM", 599, 1000, 59, 123456, "JO40", 99999),
+        contactRecord("960203", "1402", "QQ3X", 59, 2, 59, 2, "JO40VH", 5),
+        contactRecord("19960203", "1403", "QQ3X", 59, 3, 59, 3, "JO40VH", 2.5f),
+        contactRecord("19960203", "1404", "", 1000, 4, -5, 4, "", 100000),
+        contactRecord("19960203", "1405", "QQ3X", 59, 5, 59, 5, Text(40, 'L'), 7),
+        contactRecord("19960203", "1406", "QQ3X", 59, 6, 59, 6, Text(200, 'L'), 7),
+        contactRecord("19960203", "1407", "QQ2KLM", 52, 7, 55, 7, "JO40XP", 325),
+    };
+    const LogHeader header{"Winter", "QQ4RTV/P", "JO50JP"};
+    for (const int margin : {0, 3, 100}) {
+        ConversionSettings settings;
+        settings.leftMargin = margin;
+        settings.qsosPerPage = 3;
+        settings.formFeed = margin == 3;
+        const auto write = [&](ClubLogSink& sink) {
+            ClubLog log(settings, {&sink});
+            log.open();
+            log.begin(header);
+            for (int round = 0; round < 2; ++round)
+                for (const QsoRecord& qso : contacts) log.contact(qso);
+            log.end();
+            log.close();
+        };
+        WholeLineSink whole;
+        write(whole);
+        RoomSink room;
+        write(room);
+        EXPECT_GE(room.written, 8) << "margin " << margin;
+        ASSERT_EQ(room.lines.size(), whole.lines.size()) << "margin " << margin;
+        for (std::size_t i = 0; i < whole.lines.size(); ++i)
+            EXPECT_EQ(room.lines[i], whole.lines[i]) << "margin " << margin << ", line " << i;
     }
 }
 

@@ -98,8 +98,8 @@ TEST(QsoLine, FixedColumnsGiveThePieceByPieceLine) {
     const float infinity = std::numeric_limits<float>::infinity();
     const float notANumber = std::numeric_limits<float>::quiet_NaN();
     const float reports[] = {0, 5, 59, 599, 999, 1000, 12345, -0.0f, -5, 2.5f, 1e7f, notANumber};
-    const float serials[] = {0,       1,       12,     999,      1000,     1001,      99999, 999999,
-                             1000000, 9999999, 1e7f,   16777216, -3,       -0.0f,     2.5f,  infinity};
+    const float serials[] = {0,    1,      12,      999,     1000,    1001, 9999,     9999.5f, 10000, 10001,
+                             99999, 999999, 1000000, 9999999, 1e7f,    16777216, -3,       -0.0f,   2.5f,  infinity};
     const float distances[] = {0, 9, 99, 999, 1000, 1001, 99999, 100000, 123456, 99999.5f, 324.5f, -0.3f, -0.0f, 1e20f,
                                notANumber};
     const char* calls[] = {"", "QQ3X", "QQ1ABCDEFGH/P/M", "QQ1ABCDEFGH/P/MM"};
