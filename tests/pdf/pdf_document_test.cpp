@@ -239,7 +239,7 @@ TEST(PdfDrawing, EveryByteInEveryPlaceAsTheByteByByteRule) {
     const unsigned char unusual[] = {'(', ')', '\\', 0x00, 0x1F, 0x7F, 0x80, 0x84, 0xC4, 0xE1, 0xFF, 0x9F, 0xDB};
     for (const unsigned char byte : unusual) {
         Page page;
-        for (std::size_t length = 1; length <= 26; ++length)
+        for (std::size_t length = 1; length <= 40; ++length)
             for (std::size_t place = 0; place < length; ++place) {
                 Text line;
                 for (std::size_t k = 0; k < length; ++k) line += static_cast<char>('a' + k % 26);
