@@ -169,25 +169,22 @@ char* appendWords(char* out, std::string_view bytes) {
     return out + (size - at);
 }
 
-// Sixteen bytes, for a line looked at and copied in pieces of that size.
-// (A vector of the compiler: one instruction for all sixteen where the
-// machine has them, and still right where it has not.)
-using Bytes16 = unsigned char __attribute__((vector_size(16)));
+// Sixteen bytes, for a line looked at and copied in pieces of that size:
+// a vector of the compiler, one instruction for all sixteen where the
+// machine has them and still right where it has not. Signed, so that the
+// bytes beyond ASCII fall below the blank.
+using Bytes16 = signed char __attribute__((vector_size(16)));
 constexpr std::size_t piece = sizeof(Bytes16);
 
-Bytes16 all16(unsigned char b) { return Bytes16{} + b; }
+Bytes16 all16(int b) { return Bytes16{} + static_cast<signed char>(b); }
 
 // Each byte of the piece that is not drawn as it is, as a byte of all ones:
-// outside the blank to "~", a parenthesis or the backslash.
-auto notAsIs(Bytes16 v) {
-    const auto outside = (v - all16(' ')) > all16('~' - ' ');
-    const auto parenthesis = (v & all16(0xFE)) == all16('(');
-    const auto backslash = v == all16('\\');
-    return outside | parenthesis | backslash;
+// below the blank or beyond ASCII, 127, a parenthesis or the backslash.
+Bytes16 notAsIs(Bytes16 v) {
+    return (v < all16(' ')) | (v == all16(0x7F)) | ((v & all16(0xFE)) == all16('(')) | (v == all16('\\'));
 }
-using Mask16 = decltype(notAsIs(Bytes16{}));
 
-bool anyByte(Mask16 v) {
+bool anyByte(Bytes16 v) {
     std::uint64_t halves[2];
     std::memcpy(halves, &v, sizeof halves);
     return (halves[0] | halves[1]) != 0;
@@ -201,7 +198,7 @@ char* appendBytes(char* out, std::string_view bytes) {
     const char* const s = bytes.data();
     const std::size_t size = bytes.size();
     if (size < piece) return appendWords(out, bytes);
-    Mask16 unusual{};
+    Bytes16 unusual{};
     Bytes16 v;
     for (std::size_t at = 0; at + piece < size; at += piece) {
         std::memcpy(&v, s + at, piece);
@@ -248,7 +245,7 @@ void PdfDocument::addLine(std::string_view margin, std::string_view text) {
     char* const first = content_.data() + drawn_;
     char* out = first;
     *out++ = '(';
-    out = appendBytes(out, margin);
+    if (!margin.empty()) out = appendBytes(out, margin);  // the club log's is often empty
     out = appendBytes(out, text);
     std::memcpy(out, ") '\n", 4);
     drawn_ += static_cast<std::size_t>(out + 4 - first);

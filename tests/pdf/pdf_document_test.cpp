@@ -231,9 +231,11 @@ TEST(PdfStructure, PageTreeHoldsEveryPageInOrder) {
     }
 }
 
-// Lines go into the drawing a word of eight bytes at a time where no byte
-// needs more than a copy: each byte that does, in every place of a word,
-// and lines of every length around a word, come out as the rule says.
+// Lines go into the drawing sixteen bytes, or a word of eight, at a time
+// where no byte needs more than a copy: each byte that does, in every
+// place of a word or of the pieces of sixteen (the last overlapping the
+// one before), and lines of every length around them, come out as the
+// rule says.
 TEST(PdfDrawing, EveryByteInEveryPlaceAsTheByteByByteRule) {
     std::vector<Page> pages;
     const unsigned char unusual[] = {'(', ')', '\\', 0x00, 0x1F, 0x7F, 0x80, 0x84, 0xC4, 0xE1, 0xFF, 0x9F, 0xDB};
