@@ -21,14 +21,16 @@ constexpr std::array<ModeWord, 7> modeWords = {{
     {"SSB", '1'}, {"CW", '2'}, {"AM", '5'}, {"FM", '6'}, {"RTTY", '7'}, {"SSTV", '8'}, {"ATV", '9'},
 }};
 
-// The mode code of item 8: blank for an empty item 8, nothing when it is no
-// mode word.
-// A mode word's bytes in one number, to be compared at once.
+// The mode code of item 8, as a byte.
+// The bytes of a word of two to four bytes in one number, to be compared
+// at once: its first two and its last two, which overlap in a shorter word
+// (told apart by its size).
 constexpr std::uint32_t keyOf(std::string_view word) {
-    std::uint32_t key = 0;
-    for (std::size_t i = 0; i < word.size(); ++i) key |= std::uint32_t{static_cast<unsigned char>(word[i])} << 8 * i;
-    return key;
+    const auto byte = [&](std::size_t i) { return std::uint32_t{static_cast<unsigned char>(word[i])}; };
+    const std::size_t n = word.size();
+    return byte(0) | byte(1) << 8 | byte(n - 2) << 16 | byte(n - 1) << 24;
 }
+constexpr std::size_t shortestModeWord = 2;
 constexpr std::size_t longestModeWord = 4;
 constexpr std::array<std::uint32_t, modeWords.size()> modeKeys = [] {
     std::array<std::uint32_t, modeWords.size()> keys{};
@@ -36,13 +38,18 @@ constexpr std::array<std::uint32_t, modeWords.size()> modeKeys = [] {
     return keys;
 }();
 
-std::optional<std::string_view> modeCodeOf(std::string_view item8) {
-    if (item8.empty()) return std::string_view();
-    if (item8.size() > longestModeWord) return std::nullopt;
+// What modeCodeOf gives for an empty item 8 (the code is left blank) and
+// for one that is no mode word.
+constexpr char blankCode = ' ';
+constexpr char noModeWord = 0;
+
+inline char modeCodeOf(std::string_view item8) {
+    if (item8.empty()) return blankCode;
+    if (item8.size() < shortestModeWord || item8.size() > longestModeWord) return noModeWord;
     const std::uint32_t key = keyOf(item8);
     for (std::size_t i = 0; i < modeWords.size(); ++i)
-        if (key == modeKeys[i] && item8.size() == modeWords[i].word.size()) return std::string_view(&modeWords[i].code, 1);
-    return std::nullopt;
+        if (key == modeKeys[i] && item8.size() == modeWords[i].word.size()) return modeWords[i].code;
+    return noModeWord;
 }
 
 using Word = std::uint64_t;
@@ -183,21 +190,28 @@ constexpr std::size_t mostAscii(std::size_t size) { return 2 * size; }
 char* put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
 // A text of a few bytes, such as a call, copied in pieces of fixed size
-// that overlap rather than byte by byte.
-inline char* putShort(char* out, std::string_view text) {
+// that overlap rather than byte by byte; whether it is ASCII is told on
+// the way, from the bytes copied.
+inline char* putShort(char* out, std::string_view text, bool& ascii) {
     const char* const p = text.data();
     const std::size_t n = text.size();
     if (n >= 8 && n <= 16) {
-        std::memcpy(out, p, 8);
-        std::memcpy(out + n - 8, p + n - 8, 8);
+        const Word first = wordOf({p, 8}), last = wordOf({p + n - 8, 8});
+        std::memcpy(out, &first, 8);
+        std::memcpy(out + n - 8, &last, 8);
+        ascii = ((first | last) & highBits) == 0;
     } else if (n >= 4 && n < 8) {
-        std::memcpy(out, p, 4);
-        std::memcpy(out + n - 4, p + n - 4, 4);
+        const std::uint32_t first = quarterOf(p), last = quarterOf(p + n - 4);
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + n - 4, &last, 4);
+        ascii = ((first | last) & static_cast<std::uint32_t>(highBits)) == 0;
     } else if (n > 0 && n < 4) {
         out[0] = p[0];
         out[n / 2] = p[n / 2];
         out[n - 1] = p[n - 1];
+        ascii = ((p[0] | p[n / 2] | p[n - 1]) & 0x80) == 0;
     } else {
+        ascii = isAscii(text);
         return put(out, text);
     }
     return out + n;
@@ -227,9 +241,12 @@ char* putBeyondAscii(char* out, std::string_view text, bool& replaced) {
     return out;
 }
 
+// The usual text is ASCII: it is copied as it is. Another is written again
+// over the copy.
 inline char* putEdiAscii(char* out, std::string_view text, bool& replaced) {
-    if (isAscii(text)) return putShort(out, text);  // the usual text
-    return putBeyondAscii(out, text, replaced);
+    bool ascii;
+    char* const end = putShort(out, text, ascii);
+    return ascii ? end : putBeyondAscii(out, text, replaced);
 }
 
 // A report or serial: 0 is the value of an empty field, written empty.
@@ -359,14 +376,23 @@ std::size_t mostRecordLine(std::string_view date, const QsoRecord& q) {
 // The record line from `out` on; `date` is the part of the date that it shows.
 char* putRecordLine(char* out, std::string_view date, const QsoRecord& q, bool modeWords) {
     bool replaced = false;  // the notices were given when the contact was taken
-    out = putShort(out, date);
-    *out++ = ';';
-    out = putShort(out, q.time);
+    // The date and time of a contact taken are six and four digits.
+    if (date.size() == 6 && q.time.size() == 4) {
+        std::memcpy(out, date.data(), 6);
+        out[6] = ';';
+        std::memcpy(out + 7, q.time.data(), 4);
+        out += 11;
+    } else {
+        out = put(out, date);
+        *out++ = ';';
+        out = put(out, q.time);
+    }
     *out++ = ';';
     out = putEdiAscii(out, q.call, replaced);
     *out++ = ';';
     if (modeWords) {
-        if (const auto code = modeCodeOf(q.text8)) out = put(out, *code);
+        const char code = modeCodeOf(q.text8);
+        if (code != blankCode && code != noModeWord) *out++ = code;
     }
     *out++ = ';';
     out = putWhole(out, q.reportSent, false);
@@ -443,7 +469,7 @@ void addEdiContact(EdiSummary& s, const QsoRecord& q, int line, EdiNotices& noti
         toEdiAscii(q.call, s.bestCall);
         toEdiAscii(q.locator, s.bestLocator);
     }
-    if (!modeCodeOf(q.text8)) s.modeWords = false;
+    if (modeCodeOf(q.text8) == noModeWord) s.modeWords = false;
 }
 
 std::string_view ediBand(float scoringGroup) { return bandNameFor(scoringGroup); }
@@ -492,16 +518,15 @@ std::vector<Text> ediHeaderLines(const EdiSummary& s, const LogHeader& header, f
 }
 
 void ediQsoRecordLine(const QsoRecord& q, bool modeWords, Text& line) {
-    const std::string_view date = std::string_view(q.date).substr(2, 6);
-    const std::size_t most = mostRecordLine(date, q);
-    // The usual line is made on the stack and copied once.
-    char usual[256];
-    if (most <= sizeof usual) {
-        line.assign(usual, putRecordLine(usual, date, q, modeWords));
-        return;
-    }
-    line.resize(most);
-    line.resize(static_cast<std::size_t>(putRecordLine(line.data(), date, q, modeWords) - line.data()));
+    line.resize(ediQsoRecordLineRoom(q));
+    line.resize(static_cast<std::size_t>(putEdiQsoRecordLine(line.data(), q, modeWords) - line.data()));
+}
+
+// The line shows the date without its century.
+std::size_t ediQsoRecordLineRoom(const QsoRecord& q) { return mostRecordLine(std::string_view(q.date).substr(2, 6), q); }
+
+char* putEdiQsoRecordLine(char* out, const QsoRecord& q, bool modeWords) {
+    return putRecordLine(out, std::string_view(q.date).substr(2, 6), q, modeWords);
 }
 
 }  // namespace veldris
