@@ -21,7 +21,6 @@ constexpr std::array<ModeWord, 7> modeWords = {{
     {"SSB", '1'}, {"CW", '2'}, {"AM", '5'}, {"FM", '6'}, {"RTTY", '7'}, {"SSTV", '8'}, {"ATV", '9'},
 }};
 
-// The mode code of item 8, as a byte.
 // The bytes of a word of two to four bytes in one number, to be compared
 // at once: its first two and its last two, which overlap in a shorter word
 // (told apart by its size).
@@ -43,6 +42,7 @@ constexpr std::array<std::uint32_t, modeWords.size()> modeKeys = [] {
 constexpr char blankCode = ' ';
 constexpr char noModeWord = 0;
 
+// The mode code of item 8, as a byte.
 inline char modeCodeOf(std::string_view item8) {
     if (item8.empty()) return blankCode;
     if (item8.size() < shortestModeWord || item8.size() > longestModeWord) return noModeWord;
@@ -523,7 +523,9 @@ void ediQsoRecordLine(const QsoRecord& q, bool modeWords, Text& line) {
 }
 
 // The line shows the date without its century.
-std::size_t ediQsoRecordLineRoom(const QsoRecord& q) { return mostRecordLine(std::string_view(q.date).substr(2, 6), q); }
+std::size_t ediQsoRecordLineRoom(const QsoRecord& q) {
+    return mostRecordLine(std::string_view(q.date).substr(2, 6), q);
+}
 
 char* putEdiQsoRecordLine(char* out, const QsoRecord& q, bool modeWords) {
     return putRecordLine(out, std::string_view(q.date).substr(2, 6), q, modeWords);
