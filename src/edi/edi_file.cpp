@@ -37,8 +37,12 @@ void EdiFile::begin(const LogHeader& header) {
 }
 
 void EdiFile::contact(const QsoRecord& qso) {
-    ediQsoRecordLine(qso, summary_.modeWords, line_);
-    writeLine(line_);
+    // The line is built where the file table holds it, with no copy.
+    p_.writeOrStop(p_.state.names.targetFile, [&] {
+        const std::size_t most = ediQsoRecordLineRoom(qso);
+        char* const room = p_.files.lineRoom(fileNumber::log, most);
+        p_.files.endLineAt(fileNumber::log, putEdiQsoRecordLine(room, qso, summary_.modeWords), most);
+    });
 }
 
 void EdiFile::writeLine(std::string_view text) {

@@ -35,7 +35,6 @@ private:
     EdiSummary summary_;
     EdiNotices notices_;
     long long surveyed_ = 0;
-    Text line_;  // reused from contact to contact
 };
 
 }  // namespace veldris

@@ -21,20 +21,35 @@ constexpr std::array<ModeWord, 7> modeWords = {{
     {"SSB", '1'}, {"CW", '2'}, {"AM", '5'}, {"FM", '6'}, {"RTTY", '7'}, {"SSTV", '8'}, {"ATV", '9'},
 }};
 
-// The mode code of item 8: blank for an empty item 8, nothing when it is no
-// mode word.
-std::optional<std::string_view> modeCodeOf(std::string_view item8) {
-    if (item8.empty()) return std::string_view();
-    for (const ModeWord& m : modeWords)
-        if (item8 == m.word) return std::string_view(&m.code, 1);
-    return std::nullopt;
+// The bytes of a word of two to four bytes in one number, to be compared
+// at once: its first two and its last two, which overlap in a shorter word
+// (told apart by its size).
+constexpr std::uint32_t keyOf(std::string_view word) {
+    const auto byte = [&](std::size_t i) { return std::uint32_t{static_cast<unsigned char>(word[i])}; };
+    const std::size_t n = word.size();
+    return byte(0) | byte(1) << 8 | byte(n - 2) << 16 | byte(n - 1) << 24;
 }
+constexpr std::size_t shortestModeWord = 2;
+constexpr std::size_t longestModeWord = 4;
+constexpr std::array<std::uint32_t, modeWords.size()> modeKeys = [] {
+    std::array<std::uint32_t, modeWords.size()> keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = keyOf(modeWords[i].word);
+    return keys;
+}();
 
-bool isDigits(std::string_view s, std::size_t count) {
-    if (s.size() != count) return false;
-    for (const char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
+// What modeCodeOf gives for an empty item 8 (the code is left blank) and
+// for one that is no mode word.
+constexpr char blankCode = ' ';
+constexpr char noModeWord = 0;
+
+// The mode code of item 8, as a byte.
+inline char modeCodeOf(std::string_view item8) {
+    if (item8.empty()) return blankCode;
+    if (item8.size() < shortestModeWord || item8.size() > longestModeWord) return noModeWord;
+    const std::uint32_t key = keyOf(item8);
+    for (std::size_t i = 0; i < modeWords.size(); ++i)
+        if (key == modeKeys[i] && item8.size() == modeWords[i].word.size()) return modeWords[i].code;
+    return noModeWord;
 }
 
 using Word = std::uint64_t;
@@ -47,13 +62,43 @@ Word wordOf(std::string_view eight) {
     return w;
 }
 
-// Whether the text is eight digits, such as a date, looked at all at once:
-// a byte below "0" borrows or one above "9" carries into its high bit. (A
-// borrow or carry out of one byte only follows a byte found already.)
-bool isEightDigits(std::string_view s) {
-    if (s.size() != sizeof(Word)) return false;
-    const Word w = wordOf(s);
-    return (((w - ones * '0') | (w + ones * (0x7F - '9'))) & highBits) == 0;
+std::uint32_t quarterOf(const char* four) {
+    std::uint32_t q;
+    std::memcpy(&q, four, sizeof q);
+    return q;
+}
+
+// Whether each byte of a word is a digit: a byte below "0" borrows or one
+// above "9" carries into its high bit. (A borrow or carry out of one byte
+// only follows a byte found already.)
+constexpr bool wordOfDigits(Word w) { return (((w - ones * '0') | (w + ones * (0x7F - '9'))) & highBits) == 0; }
+
+// Whether the text is eight digits, such as a date, looked at all at once.
+bool isEightDigits(std::string_view s) { return s.size() == sizeof(Word) && wordOfDigits(wordOf(s)); }
+
+// Whether the text is four digits, such as a time: the four in a word of
+// digits.
+bool isFourDigits(std::string_view s) {
+    return s.size() == 4 && wordOfDigits(quarterOf(s.data()) | (ones * '0') << 32);
+}
+
+// Whether a test of each byte of a word holds for every byte of the text:
+// it goes over the text in words, the last of them overlapping the one
+// before, a short text's in two overlapping halves or, below four bytes,
+// its first, middle and last byte among letters.
+template <class WordTest>
+inline bool eachWordHolds(std::string_view s, WordTest test) {
+    const char* const p = s.data();
+    const std::size_t n = s.size();
+    if (n >= sizeof(Word)) {
+        for (std::size_t at = 0; at + sizeof(Word) < n; at += sizeof(Word))
+            if (!test(wordOf({p + at, sizeof(Word)}))) return false;
+        return test(wordOf({p + n - sizeof(Word), sizeof(Word)}));
+    }
+    if (n >= 4) return test(quarterOf(p) | Word{quarterOf(p + n - 4)} << 32);
+    if (n == 0) return true;
+    const auto byte = [](char c) { return Word{static_cast<unsigned char>(c)}; };
+    return test(((ones * 'A') << 24) | byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16);
 }
 
 // Whether two texts are the same eight bytes.
@@ -81,11 +126,28 @@ constexpr std::array<bool, 256> unusualBytes = [] {
     return table;
 }();
 
-bool isUsual(std::string_view text) {
-    for (const char c : text)
-        if (unusualBytes[static_cast<unsigned char>(c)]) return false;
-    return true;
+// Whether no byte of a word is unusual: below the high bit, from the blank
+// on a byte carries into it, from 127 on a byte plus 1 does, and a byte
+// other than ";" differs from it in the bits below it. (With no high bit
+// set, no byte carries into the next.)
+constexpr bool wordUsual(Word w) {
+    const Word fromBlank = w + ones * (0x80 - ' ');
+    const Word house = w + ones * 0x01;
+    const Word notSemicolon = (w ^ ones * ';') + ones * 0x7F;
+    return (w & highBits) == 0 && (fromBlank & ~house & notSemicolon & highBits) == highBits;
 }
+
+// Each byte in each place of a word, among letters, as the table says.
+static_assert([] {
+    for (Word b = 0; b < 256; ++b)
+        for (unsigned place = 0; place < 64; place += 8) {
+            const Word w = ((ones * 'A') & ~(Word{0xFF} << place)) | b << place;
+            if (wordUsual(w) == unusualBytes[b]) return false;
+        }
+    return true;
+}());
+
+bool isUsual(std::string_view text) { return eachWordHolds(text, wordUsual); }
 
 void checkText(std::string_view text, std::string_view field, int line) {
     // The fault's text is made only for the rare text that has one.
@@ -101,8 +163,8 @@ Text noticeOutsideAscii(std::string_view where) {
 // "Zeile N, FIELD": where a notice about a contact's field points.
 Text contactField(int line, std::string_view field) { return "Zeile " + std::to_string(line) + ", " + Text(field); }
 
-bool isAscii(std::string_view text) {
-    return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+inline bool isAscii(std::string_view text) {
+    return eachWordHolds(text, [](Word w) { return (w & highBits) == 0; });
 }
 
 // Whether the text in 7-bit ASCII has a "?" put in.
@@ -127,10 +189,37 @@ constexpr std::size_t mostAscii(std::size_t size) { return 2 * size; }
 
 char* put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
+// A text of a few bytes, such as a call, copied in pieces of fixed size
+// that overlap rather than byte by byte; whether it is ASCII is told on
+// the way, from the bytes copied.
+inline char* putShort(char* out, std::string_view text, bool& ascii) {
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+        const Word first = wordOf({p, 8}), last = wordOf({p + n - 8, 8});
+        std::memcpy(out, &first, 8);
+        std::memcpy(out + n - 8, &last, 8);
+        ascii = ((first | last) & highBits) == 0;
+    } else if (n >= 4 && n < 8) {
+        const std::uint32_t first = quarterOf(p), last = quarterOf(p + n - 4);
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + n - 4, &last, 4);
+        ascii = ((first | last) & static_cast<std::uint32_t>(highBits)) == 0;
+    } else if (n > 0 && n < 4) {
+        out[0] = p[0];
+        out[n / 2] = p[n / 2];
+        out[n - 1] = p[n - 1];
+        ascii = ((p[0] | p[n / 2] | p[n - 1]) & 0x80) == 0;
+    } else {
+        ascii = isAscii(text);
+        return put(out, text);
+    }
+    return out + n;
+}
+
 // The text in 7-bit ASCII from `out` on; `replaced` is set when a "?" was
 // put in.
-char* putEdiAscii(char* out, std::string_view text, bool& replaced) {
-    if (isAscii(text)) return put(out, text);  // the usual text
+char* putBeyondAscii(char* out, std::string_view text, bool& replaced) {
     for (const char c : text) {
         switch (static_cast<unsigned char>(c)) {
             case 0x84: out = put(out, "ae"); break;
@@ -150,6 +239,14 @@ char* putEdiAscii(char* out, std::string_view text, bool& replaced) {
         }
     }
     return out;
+}
+
+// The usual text is ASCII: it is copied as it is. Another is written again
+// over the copy.
+inline char* putEdiAscii(char* out, std::string_view text, bool& replaced) {
+    bool ascii;
+    char* const end = putShort(out, text, ascii);
+    return ascii ? end : putBeyondAscii(out, text, replaced);
 }
 
 // A report or serial: 0 is the value of an empty field, written empty.
@@ -213,10 +310,53 @@ char* putDigits(char* out, std::uint64_t value, std::size_t minDigits) {
     return out + (end - first);
 }
 
+// The numbers below a thousand, for the usual numbers (below a million)
+// to be written with no loop over their digits: each as three digits with
+// leading zeros, and as its digits from the first on with their count in
+// the fourth byte. Both go out in a piece of four, of which the field's
+// next byte takes the place of what is beyond the digits.
+using Digits = std::array<char, 4>;
+constexpr std::size_t smallLimit = 1000;
+constexpr std::array<Digits, smallLimit> zeroFilledDigits = [] {
+    std::array<Digits, smallLimit> table{};
+    for (std::size_t n = 0; n < smallLimit; ++n)
+        table[n] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                    static_cast<char>('0' + n % 10), 0};
+    return table;
+}();
+constexpr std::array<Digits, smallLimit> plainDigits = [] {
+    std::array<Digits, smallLimit> table{};
+    for (std::size_t n = 0; n < smallLimit; ++n) {
+        const std::size_t count = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+        for (std::size_t i = 0; i < count; ++i) table[n][i] = zeroFilledDigits[n][3 - count + i];
+        table[n][3] = static_cast<char>(count);
+    }
+    return table;
+}();
+
+inline char* putZeroFilled(char* out, std::uint64_t below1000) {
+    std::memcpy(out, zeroFilledDigits[below1000].data(), 4);
+    return out + 3;
+}
+
+inline char* putPlain(char* out, std::uint64_t below1000) {
+    const Digits& digits = plainDigits[below1000];
+    std::memcpy(out, digits.data(), 4);
+    return out + digits[3];
+}
+
+// putDigits for a number written with at least one digit or with at least
+// three (`zeroFilled`).
+inline char* putNumber(char* out, std::uint64_t value, bool zeroFilled) {
+    if (value < smallLimit) return zeroFilled ? putZeroFilled(out, value) : putPlain(out, value);
+    if (value >= smallLimit * smallLimit) return putDigits(out, value, zeroFilled ? 3 : 1);
+    return putZeroFilled(putPlain(out, value / smallLimit), value % smallLimit);
+}
+
 // A report or serial; an empty field for 0.
-char* putWhole(char* out, float x, std::size_t minDigits) {
+inline char* putWhole(char* out, float x, bool zeroFilled) {
     if (x == 0) return out;
-    return putDigits(out, static_cast<std::uint64_t>(static_cast<long long>(x)), minDigits);
+    return putNumber(out, static_cast<std::uint64_t>(static_cast<long long>(x)), zeroFilled);
 }
 
 Text fieldLine(std::string_view key, std::string_view value) {
@@ -236,27 +376,36 @@ std::size_t mostRecordLine(std::string_view date, const QsoRecord& q) {
 // The record line from `out` on; `date` is the part of the date that it shows.
 char* putRecordLine(char* out, std::string_view date, const QsoRecord& q, bool modeWords) {
     bool replaced = false;  // the notices were given when the contact was taken
-    out = put(out, date);
-    *out++ = ';';
-    out = put(out, q.time);
+    // The date and time of a contact taken are six and four digits.
+    if (date.size() == 6 && q.time.size() == 4) {
+        std::memcpy(out, date.data(), 6);
+        out[6] = ';';
+        std::memcpy(out + 7, q.time.data(), 4);
+        out += 11;
+    } else {
+        out = put(out, date);
+        *out++ = ';';
+        out = put(out, q.time);
+    }
     *out++ = ';';
     out = putEdiAscii(out, q.call, replaced);
     *out++ = ';';
     if (modeWords) {
-        if (const auto code = modeCodeOf(q.text8)) out = put(out, *code);
+        const char code = modeCodeOf(q.text8);
+        if (code != blankCode && code != noModeWord) *out++ = code;
     }
     *out++ = ';';
-    out = putWhole(out, q.reportSent, 0);
+    out = putWhole(out, q.reportSent, false);
     *out++ = ';';
-    out = putWhole(out, q.serialSent, 3);
+    out = putWhole(out, q.serialSent, true);
     *out++ = ';';
-    out = putWhole(out, q.reportReceived, 0);
+    out = putWhole(out, q.reportReceived, false);
     *out++ = ';';
-    out = putWhole(out, q.serialReceived, 3);
+    out = putWhole(out, q.serialReceived, true);
     out = put(out, ";;");  // no received exchange
     out = putEdiAscii(out, q.locator, replaced);
     *out++ = ';';
-    out = putDigits(out, static_cast<std::uint64_t>(pointsOf(q.km).value_or(0)), 1);
+    out = putNumber(out, static_cast<std::uint64_t>(pointsOf(q.km).value_or(0)), false);
     return put(out, ";;;;");  // the flags are the evaluation's
 }
 
@@ -288,7 +437,7 @@ bool toEdiAscii(std::string_view text, Text& ascii) {
 
 void addEdiContact(EdiSummary& s, const QsoRecord& q, int line, EdiNotices& notices) {
     if (!isEightDigits(q.date)) throw EdiStop{line, Text("das Datum hat nicht 8 Ziffern"_cp)};
-    if (!isDigits(q.time, 4)) throw EdiStop{line, Text("die Uhrzeit hat nicht 4 Ziffern"_cp)};
+    if (!isFourDigits(q.time)) throw EdiStop{line, Text("die Uhrzeit hat nicht 4 Ziffern"_cp)};
     // The usual call and locator are ASCII that can stand in a field: no
     // closer look and no notice.
     const bool usualCall = isUsual(q.call);
@@ -320,7 +469,7 @@ void addEdiContact(EdiSummary& s, const QsoRecord& q, int line, EdiNotices& noti
         toEdiAscii(q.call, s.bestCall);
         toEdiAscii(q.locator, s.bestLocator);
     }
-    if (!modeCodeOf(q.text8)) s.modeWords = false;
+    if (modeCodeOf(q.text8) == noModeWord) s.modeWords = false;
 }
 
 std::string_view ediBand(float scoringGroup) { return bandNameFor(scoringGroup); }
@@ -369,16 +518,17 @@ std::vector<Text> ediHeaderLines(const EdiSummary& s, const LogHeader& header, f
 }
 
 void ediQsoRecordLine(const QsoRecord& q, bool modeWords, Text& line) {
-    const std::string_view date = std::string_view(q.date).substr(2, 6);
-    const std::size_t most = mostRecordLine(date, q);
-    // The usual line is made on the stack and copied once.
-    char usual[256];
-    if (most <= sizeof usual) {
-        line.assign(usual, putRecordLine(usual, date, q, modeWords));
-        return;
-    }
-    line.resize(most);
-    line.resize(static_cast<std::size_t>(putRecordLine(line.data(), date, q, modeWords) - line.data()));
+    line.resize(ediQsoRecordLineRoom(q));
+    line.resize(static_cast<std::size_t>(putEdiQsoRecordLine(line.data(), q, modeWords) - line.data()));
+}
+
+// The line shows the date without its century.
+std::size_t ediQsoRecordLineRoom(const QsoRecord& q) {
+    return mostRecordLine(std::string_view(q.date).substr(2, 6), q);
+}
+
+char* putEdiQsoRecordLine(char* out, const QsoRecord& q, bool modeWords) {
+    return putRecordLine(out, std::string_view(q.date).substr(2, 6), q, modeWords);
 }
 
 }  // namespace veldris

@@ -86,6 +86,11 @@ std::vector<Text> ediHeaderLines(const EdiSummary& summary, const LogHeader& hea
 // when `modeWords` (EdiSummary::modeWords at the end).
 void ediQsoRecordLine(const QsoRecord& qso, bool modeWords, Text& line);
 
+// The same line built where it is to be held: ediQsoRecordLineRoom bytes
+// at most, written from `out` on; returns the end of the line.
+std::size_t ediQsoRecordLineRoom(const QsoRecord& qso);
+char* putEdiQsoRecordLine(char* out, const QsoRecord& qso, bool modeWords);
+
 // A text in 7-bit ASCII: the German letters of code page 437 the German
 // way (ä ae, ß ss), any other byte above 127 as "?". Tells whether a "?"
 // was put in.

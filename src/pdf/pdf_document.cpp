@@ -140,10 +140,10 @@ char* appendEach(char* out, const char* s, std::size_t count) {
     return out;
 }
 
-// Bytes of a line as they stand in a string operand, from `out` on. The
-// usual line is plain ASCII and goes a word at a time; a byte of another
-// kind sends only its own word byte by byte.
-char* appendBytes(char* out, std::string_view bytes) {
+// Bytes of a line as they stand in a string operand, from `out` on, a
+// word at a time; a byte that is not drawn as it is sends only its own
+// word byte by byte.
+char* appendWords(char* out, std::string_view bytes) {
     const char* const s = bytes.data();
     const std::size_t size = bytes.size();
     if (size < sizeof(Word)) return appendEach(out, s, size);
@@ -167,6 +167,49 @@ char* appendBytes(char* out, std::string_view bytes) {
     if (!wordDrawnAsIs(w)) return appendEach(out, s + at, size - at);
     std::memcpy(out - (sizeof w - (size - at)), &w, sizeof w);
     return out + (size - at);
+}
+
+// Sixteen bytes, for a line looked at and copied in pieces of that size:
+// a vector of the compiler, one instruction for all sixteen where the
+// machine has them and still right where it has not. Signed, so that the
+// bytes beyond ASCII fall below the blank.
+using Bytes16 = signed char __attribute__((vector_size(16)));
+constexpr std::size_t piece = sizeof(Bytes16);
+
+Bytes16 all16(int b) { return Bytes16{} + static_cast<signed char>(b); }
+
+// Each byte of the piece that is not drawn as it is, as a byte of all ones:
+// below the blank or beyond ASCII, 127, a parenthesis or the backslash.
+Bytes16 notAsIs(Bytes16 v) {
+    return (v < all16(' ')) | (v == all16(0x7F)) | ((v & all16(0xFE)) == all16('(')) | (v == all16('\\'));
+}
+
+bool anyByte(Bytes16 v) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &v, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// appendWords for the line of a log page, which is plain ASCII: the bytes
+// go as they are, sixteen at a time, the last piece overlapping the one
+// before, and are looked at on the way. When one of them is not drawn as
+// it is, the line is drawn again over them a word at a time.
+char* appendBytes(char* out, std::string_view bytes) {
+    const char* const s = bytes.data();
+    const std::size_t size = bytes.size();
+    if (size < piece) return appendWords(out, bytes);
+    Bytes16 unusual{};
+    Bytes16 v;
+    for (std::size_t at = 0; at + piece < size; at += piece) {
+        std::memcpy(&v, s + at, piece);
+        std::memcpy(out + at, &v, piece);
+        unusual |= notAsIs(v);
+    }
+    std::memcpy(&v, s + size - piece, piece);
+    std::memcpy(out + size - piece, &v, piece);
+    unusual |= notAsIs(v);
+    if (anyByte(unusual)) return appendWords(out, bytes);
+    return out + size;
 }
 
 // A page's drawing in two bytes, but for the longest.
@@ -202,7 +245,7 @@ void PdfDocument::addLine(std::string_view margin, std::string_view text) {
     char* const first = content_.data() + drawn_;
     char* out = first;
     *out++ = '(';
-    out = appendBytes(out, margin);
+    if (!margin.empty()) out = appendBytes(out, margin);  // the club log's is often empty
     out = appendBytes(out, text);
     std::memcpy(out, ") '\n", 4);
     drawn_ += static_cast<std::size_t>(out + 4 - first);

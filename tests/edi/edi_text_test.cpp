@@ -171,6 +171,13 @@ TEST(EdiLog, ModeCodeOnlyWhenEveryItem8IsEmptyOrAModeWord) {
         {{"SSB", "CW ", "CW"}, {"", "", ""}, true},
         {{"SSB", "FT8", "CW"}, {"", "", ""}, true},
         {{"E", "E", "E"}, {"", "", ""}, true},          // what item 12 of the sample holds
+        {{"RTTY", "SSTV", "AM"}, {"7", "8", "5"}, false},
+        // Beside the words: their first two and last two bytes, or a byte
+        // too few or too many.
+        {{"SSB", "SSSB", "CW"}, {"", "", ""}, true},
+        {{"SSB", "C", "CW"}, {"", "", ""}, true},
+        {{"SSB", "RTTTY", "CW"}, {"", "", ""}, true},
+        {{"SSB", "ATVV", "CW"}, {"", "", ""}, true},
     };
     for (const Row& r : rows) {
         DataFile data = smallContest();
@@ -381,6 +388,49 @@ TEST(EdiRecordLine, CallsAndLocatorsBeyondAscii) {
         EXPECT_EQ(edi.header.at("CODXC"), std::string(r.callWritten) + ";" + std::string(r.locatorWritten) + ";900");
         EXPECT_EQ(notices.size(), r.notices) << r.callWritten;
     }
+}
+
+// Calls and locators are looked at and copied in pieces of a few bytes:
+// a byte of each kind, in every place of texts of every length up to
+// beyond two words, comes out as the byte-by-byte rule says.
+TEST(EdiRecordLine, EveryKindOfByteInEveryPlaceOfACallOrLocator) {
+    struct Kind {
+        char byte;
+        std::string_view written;  // empty: the contact stops
+        std::size_t notices;
+    };
+    const Kind kinds[] = {{'Z', "Z", 0},  {'\x84', "ae", 0}, {'\xE1', "ss", 0},
+                          {'\xE0', "?", 1}, {'\x80', "?", 1},  {'\xFF', "?", 1},
+                          {';', "", 0},   {'\t', "", 0},     {'\x7F', "", 0}, {'\0', "", 0}};
+    Text room;
+    for (const bool inLocator : {false, true})
+        for (const Kind& kind : kinds)
+            for (std::size_t length = 1; length <= 20; ++length)
+                for (std::size_t place = 0; place < length; ++place) {
+                    Text text, written;
+                    for (std::size_t k = 0; k < length; ++k) {
+                        const char c = k == place ? kind.byte : static_cast<char>('A' + k % 26);
+                        text += c;
+                        written += k == place ? Text(kind.written) : Text(1, c);
+                    }
+                    QsoRecord q = contact("19960203", "1403", "QQ9YHI", 59, 1, 59, 9, "SSB", "JO40VH", 80);
+                    (inLocator ? q.locator : q.call) = text;
+                    const std::string where = std::to_string(length) + "/" + std::to_string(place) + "/" +
+                                              std::to_string(static_cast<unsigned char>(kind.byte));
+                    EdiSummary summary;
+                    EdiNotices notices;
+                    if (kind.written.empty()) {
+                        EXPECT_THROW(addEdiContact(summary, q, 3, notices), EdiStop) << where;
+                        continue;
+                    }
+                    addEdiContact(summary, q, 3, notices);
+                    EXPECT_EQ(notices.size(), kind.notices) << where;
+                    ediQsoRecordLine(q, summary.modeWords, room);
+                    const std::vector<std::string> f = testing::fieldsOf(room);
+                    ASSERT_EQ(f.size(), 15u) << where;
+                    EXPECT_EQ(f[inLocator ? 9 : 2], written) << where;
+                    EXPECT_EQ(f[inLocator ? 2 : 9], inLocator ? "QQ9YHI" : "JO40VH") << where;
+                }
 }
 
 TEST(EdiAscii, GermanLettersTheGermanWayOthersAsQuestionMarks) {
