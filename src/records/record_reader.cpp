@@ -41,12 +41,13 @@ constexpr bool placesFollowTheLayout() {
     return true;
 }
 static_assert(placesFollowTheLayout(), "every item of a contact has one place of its kind");
+static_assert(static_cast<std::size_t>(fieldCount(RecordKind::Contact)) <= UsualLine::maxItems, "the usual line's room holds a contact");
 
 // Item `Item` of a contact into its place, from the usual line or by an
 // item read of its kind; unrolled over the record at compile time, since
 // this is done for every contact.
 template <int Item>
-bool takeItem(QsoRecord& q, UsualLine& line) {
+[[gnu::always_inline]] inline bool takeItem(QsoRecord& q, UsualLine& line) {
     constexpr bool last = Item == fieldCount(RecordKind::Contact);
     if constexpr (isNumberItem(RecordKind::Contact, Item))
         return line.number(q.*numberItems[Item], last);
