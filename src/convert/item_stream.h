@@ -182,9 +182,9 @@ private:
     InputFile& file_;
     const char* line_;
     // Where the next item starts. An item taken at once passes over at most
-    // 16 bytes, without a look at the limit; any other starts below it and
-    // ends within 17 bytes of its start. A read looks at most 17 bytes
-    // ahead, so no read of the line's items goes past the room.
+    // 16 bytes, without a look at the limit; any other starts below the
+    // limit and ends no more than 17 bytes behind it. A read looks at most
+    // 17 bytes ahead, so no read of maxItems items goes past the room.
     const char* at_;
 };
 
