@@ -148,13 +148,15 @@ private:
 
     // `n` bytes (at most 15) from `s` in place of what `text` held: written
     // over it in words where it is as long or longer, as it mostly is from
-    // one contact to the next.
+    // one contact to the next; its length set only where that changes.
     [[gnu::always_inline]] static void assignShort(Text& text, const char* s, std::size_t n) {
-        if (n > text.size()) {
-            assign(text, s, n);
-            return;
+        if (n != text.size()) {
+            if (n > text.size()) {
+                assign(text, s, n);
+                return;
+            }
+            text.erase(n);
         }
-        text.erase(n);
         char* const d = text.data();
         if (n >= 8) {
             wordbytes::store(d, wordbytes::load(s));

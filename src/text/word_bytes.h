@@ -84,7 +84,7 @@ constexpr std::uint32_t digitsValue(std::uint64_t w, std::size_t count) {
     if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
     if (count <= 4) {
         // The digits moved to the end of the low half, zeros in front of them.
-        std::uint64_t x = (w << (32 - 8 * count)) & 0x0F0F0F0Fu;
+        std::uint64_t x = (w << 32 >> 8 * count) & 0x0F0F0F0Fu;
         x = (x * 10 + (x >> 8)) & 0x00FF00FFu;
         return static_cast<std::uint32_t>((x * 100 + (x >> 16)) & 0xFFFFu);
     }
