@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -258,6 +259,33 @@ const char* UsualLine::padded(std::string_view chunk, Room& room) {
 }
 
 void UsualLine::assign(Text& text, const char* s, std::size_t n) { text.assign(s, n); }
+
+std::size_t UsualLine::otherText(const char* line, const char* at, bool last, Text& into) {
+    const auto place = static_cast<std::size_t>(at - line);
+    if (place >= lineLimit) return 0;
+    // A blank alone is how stage 1 writes an empty field.
+    if (at[0] == ' ' && !last && at[1] == ',') {
+        into.clear();
+        return place + 2;
+    }
+    // A quoted item of up to 14 bytes, its separator right behind the
+    // closing quote: mostly a remark with blanks in it.
+    if (at[0] == quote) {
+        const unsigned quotes = wordbytes::markedBits(wordbytes::load16(at) == quote) & ~1u;
+        const auto close = static_cast<std::size_t>(std::countr_zero(quotes));
+        if (quotes != 0 && separatorAt(line, at + close + 1, last)) {
+            assignShort(into, at + 1, close - 1);
+            return place + close + (last ? 3 : 2);
+        }
+    }
+    return anyText(line, place, last, into);
+}
+
+std::size_t UsualLine::otherNumber(const char* line, const char* at, bool last, float& into) {
+    const auto place = static_cast<std::size_t>(at - line);
+    if (place >= lineLimit) return 0;
+    return anyNumber(line, place, last, into);
+}
 
 std::size_t UsualLine::anyItem(const char* line, std::size_t at, bool last, std::string_view& item) {
     std::size_t i = at;

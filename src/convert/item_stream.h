@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -48,14 +49,16 @@ float readNumberItem(InputFile& file);
 // the items read so far the same values again.
 class UsualLine {
 public:
-    // Room for a copy of a line near the buffer's end: the bytes below 255,
-    // where every item starts, and the 17 an item's read may look at from
-    // its start.
-    using Room = std::array<char, maxNumberItem + 17>;
+    // The most items read from one line: as many as the longest record has.
+    static constexpr std::size_t maxItems = 21;
+    // Room for a copy of a line near the buffer's end, as far as the reads
+    // of one line may look (see `at_`).
+    using Room = std::array<char, maxNumberItem + 17 * (maxItems + 1)>;
 
     UsualLine(InputFile& file, Room& room) : file_(file) {
         const std::string_view chunk = file.buffered();
         line_ = chunk.size() >= room.size() ? chunk.data() : padded(chunk, room);
+        at_ = line_;
     }
     UsualLine(const UsualLine&) = delete;
     UsualLine& operator=(const UsualLine&) = delete;
@@ -65,51 +68,37 @@ public:
     // inlined: the caller's kinds and `last` are known where it reads, and
     // a call would cost as much as the usual item's read.
     [[gnu::always_inline]] bool text(Text& into, bool last = false) {
-        for (;;) {
-            if (at_ >= lineLimit) return false;
-            const char* const s = line_ + at_;
-            // Up to 15 bytes of plain text, each from 0x2D on, and the first
-            // byte below that their separator: the item of nearly every line.
-            // Byte by byte, as most items are a few bytes long.
-            std::size_t n = 0;
-            while (n < 16 && static_cast<unsigned char>(s[n]) >= firstTextByte) ++n;
-            if (n < 16) {
-                if (separatorAt(at_ + n, last)) {
-                    assignShort(into, s, n);
-                    return pass(at_ + n, last);
-                }
-                // A blank in front of the item is passed over; a blank alone
-                // is how stage 1 writes an empty field.
-                if (n == 0 && *s == ' ') {
-                    if (!last && s[1] == ',') {
-                        into.clear();
-                        at_ += 2;
-                        return true;
-                    }
-                    ++at_;
-                    continue;
-                }
-            }
-            return taken(anyText(line_, at_, last, into), last);
+        // Up to 15 bytes of plain text, each from 0x2D on, and the first
+        // byte below that their separator: the item of nearly every line.
+        // The 16th byte counts as such a byte, and being none of the
+        // separators it sends a longer item the other way.
+        const auto n = static_cast<unsigned>(
+            std::countr_zero(wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte) | 1u << 15));
+        if (separatorAt(at_ + n, last)) {
+            assignShort(into, at_, n);
+            return pass(at_ + n, last);
         }
+        // A blank alone is how stage 1 writes an empty field.
+        if (!last && at_[0] == ' ' && at_[1] == ',') {
+            into.clear();
+            at_ += 2;
+            return true;
+        }
+        return taken(otherText(line_, at_, last, into), last);
     }
 
     [[gnu::always_inline]] bool number(float& into, bool last = false) {
-        if (at_ >= lineLimit) return false;
-        // One to seven digits alone, whose value a float holds exactly; any
-        // other number is read from its text. Byte by byte: reports,
-        // serials and distances have few digits.
-        const char* const s = line_ + at_;
-        std::uint32_t value = digitAt(s, 0);
-        if (value <= 9) {
-            std::size_t n = 1;
-            for (std::uint32_t d = 0; n < 8 && (d = digitAt(s, n)) <= 9; ++n) value = value * 10 + d;
-            if (n < 8 && separatorAt(at_ + n, last)) {
-                into = static_cast<float>(value);
-                return pass(at_ + n, last);
-            }
-        }
-        return taken(anyNumber(line_, at_, last, into), last);
+        // One to eight digits alone, their value taken eight at a time; a
+        // float holds seven exactly and rounds eight as textToNumber does.
+        // The digits moved to the bottom of the signed bytes, keeping their
+        // value in the low four bits: one comparison finds any other byte.
+        const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + (0x80 - '0'));
+        constexpr signed char aboveDigits = -0x80 + 10;
+        const auto n = static_cast<unsigned>(std::countr_one(wordbytes::markedBits(moved < aboveDigits) & 0xFFu));
+        if (!separatorAt(at_ + n, last)) return taken(otherNumber(line_, at_, last, into), last);
+        // No digit at all: an empty item, whose value is 0.
+        into = static_cast<float>(wordbytes::digitsValue(wordbytes::firstWord(moved), n));
+        return pass(at_ + n, last);
     }
 
 private:
@@ -123,46 +112,51 @@ private:
     // then 0x1A, which no usual line holds outside quotes.
     static const char* padded(std::string_view chunk, Room& room);
 
-    // The value of the digit at s[i], above 9 for any other byte.
-    static std::uint32_t digitAt(const char* s, std::size_t i) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])) - '0';
-    }
+    // Any other item at `at`: an empty field, a short quoted one, or one
+    // read by every rule of a usual line, each starting below the limit;
+    // as anyText and anyNumber. Out of line, as the usual item's read is
+    // copied into the reader once for every item.
+    [[gnu::noinline]] static std::size_t otherText(const char* line, const char* at, bool last, Text& into);
+    [[gnu::noinline]] static std::size_t otherNumber(const char* line, const char* at, bool last, float& into);
 
-    // Whether the item's separator is at `i`: a comma, or with `last` a CR
+    // Whether the item's separator is at `p`: a comma, or with `last` a CR
     // LF below the limit.
-    bool separatorAt(std::size_t i, bool last) const {
-        if (!last) return line_[i] == ',';
-        return i < lineLimit && line_[i] == '\r' && line_[i + 1] == '\n';
+    [[gnu::always_inline]] bool separatorAt(const char* p, bool last) const { return separatorAt(line_, p, last); }
+    [[gnu::always_inline]] static bool separatorAt(const char* line, const char* p, bool last) {
+        if (!last) return *p == ',';
+        return p < line + lineLimit && p[0] == '\r' && p[1] == '\n';
     }
-    // Behind the separator at `i`: the next item, or with `last` the line
+    // Behind the separator at `p`: the next item, or with `last` the line
     // consumed.
-    bool pass(std::size_t i, bool last) {
+    [[gnu::always_inline]] bool pass(const char* p, bool last) {
         if (last)
-            file_.consume(i + 2);
+            file_.consume(static_cast<std::size_t>(p + 2 - line_));
         else
-            at_ = i + 1;
+            at_ = p + 1;
         return true;
     }
-    // The same where a read found the item ending before `behind`, or no
-    // item a usual line holds (0).
+    // The same where a read found the item ending before `behind` (a place
+    // in the line), or no item a usual line holds (0).
     bool taken(std::size_t behind, bool last) {
         if (behind == 0) return false;
         if (last)
             file_.consume(behind);
         else
-            at_ = behind;
+            at_ = line_ + behind;
         return true;
     }
 
     // `n` bytes (at most 15) from `s` in place of what `text` held: written
     // over it in words where it is as long or longer, as it mostly is from
-    // one contact to the next.
+    // one contact to the next; its length set only where that changes.
     [[gnu::always_inline]] static void assignShort(Text& text, const char* s, std::size_t n) {
-        if (n > text.size()) {
-            assign(text, s, n);
-            return;
+        if (n != text.size()) {
+            if (n > text.size()) {
+                assign(text, s, n);
+                return;
+            }
+            text.erase(n);
         }
-        text.resize(n);  // never longer: only the length is set
         char* const d = text.data();
         if (n >= 8) {
             wordbytes::store(d, wordbytes::load(s));
@@ -189,7 +183,11 @@ private:
 
     InputFile& file_;
     const char* line_;
-    std::size_t at_ = 0;  // where the next item starts
+    // Where the next item starts. An item taken at once passes over at most
+    // 16 bytes, without a look at the limit; any other starts below the
+    // limit and ends no more than 17 bytes behind it. A read looks at most
+    // 17 bytes ahead, so no read of maxItems items goes past the room.
+    const char* at_;
 };
 
 // One line text of a contest data file, where only ";" separates fields and

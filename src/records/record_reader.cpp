@@ -13,7 +13,10 @@ RecordReader::RecordReader(Program& p) : p_(p) { rewind(); }
 
 void RecordReader::rewind() {
     p_.state.endOfFile = 0;
-    p_.readOrStop(intermediateFile, [&] { p_.files.reopenForReading(fileNumber::intermediate); });
+    p_.readOrStop(intermediateFile, [&] {
+        p_.files.reopenForReading(fileNumber::intermediate);
+        file_ = &p_.files.input(fileNumber::intermediate);
+    });
 }
 
 namespace {
@@ -41,12 +44,13 @@ constexpr bool placesFollowTheLayout() {
     return true;
 }
 static_assert(placesFollowTheLayout(), "every item of a contact has one place of its kind");
+static_assert(static_cast<std::size_t>(fieldCount(RecordKind::Contact)) <= UsualLine::maxItems, "the usual line's room holds a contact");
 
 // Item `Item` of a contact into its place, from the usual line or by an
 // item read of its kind; unrolled over the record at compile time, since
 // this is done for every contact.
 template <int Item>
-bool takeItem(QsoRecord& q, UsualLine& line) {
+[[gnu::always_inline]] inline bool takeItem(QsoRecord& q, UsualLine& line) {
     constexpr bool last = Item == fieldCount(RecordKind::Contact);
     if constexpr (isNumberItem(RecordKind::Contact, Item))
         return line.number(q.*numberItems[Item], last);
@@ -107,7 +111,8 @@ const QsoRecord* RecordReader::readQsoRecord() {
     QsoRecord& q = qso_;
     constexpr int items = fieldCount(RecordKind::Contact);
     p_.readOrStop(intermediateFile, [&] {
-        InputFile& f = p_.files.input(fileNumber::intermediate);
+        // After close(), the file table refuses the read as before.
+        InputFile& f = file_ != nullptr ? *file_ : p_.files.input(fileNumber::intermediate);
         // The usual line, as stage 1 writes it, in one pass over the buffer.
         if (UsualLine line(f, room_); takeItems(q, line, std::make_index_sequence<items>())) return;
         // Item by item, from the line's start, which gives the items the
@@ -119,6 +124,7 @@ const QsoRecord* RecordReader::readQsoRecord() {
 }
 
 void RecordReader::close() {
+    file_ = nullptr;
     p_.step([&] { p_.files.closeFile(fileNumber::intermediate); });
 }
 

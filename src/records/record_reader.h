@@ -35,6 +35,9 @@ public:
 
 private:
     Program& p_;
+    // The intermediate file, open for reading from rewind() to close(): a
+    // contact's read looks it up no more.
+    InputFile* file_ = nullptr;
     QsoRecord qso_;
     UsualLine::Room room_;
 };

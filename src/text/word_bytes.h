@@ -1,11 +1,16 @@
 // Tests on the eight bytes of a 64-bit word at once, for scans that pass
-// over long runs of ordinary text bytes eight at a time.
+// over long runs of ordinary text bytes eight at a time, and on sixteen
+// bytes at once where the host has a vector unit.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace veldris::wordbytes {
 
@@ -69,5 +74,60 @@ inline void store(char* p, std::uint64_t w) { std::memcpy(p, &w, sizeof w); }
 
 // Whether any byte of `w` has its high bit set (lies at 128 or above).
 constexpr bool anyHigh(std::uint64_t w) { return (w & highBits) != 0; }
+
+// The value of the first `count` (0 to 8) bytes of `w`, each a digit's
+// value (0 to 9) in its low four bits, the first in memory the highest;
+// the bytes behind them are not looked at. Pairs, then fours, then the
+// eight are joined by a few multiplies instead of one for each digit; up
+// to four digits take a shorter way.
+constexpr std::uint32_t digitsValue(std::uint64_t w, std::size_t count) {
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    if (count <= 4) {
+        // The digits moved to the end of the low half, zeros in front of them.
+        std::uint64_t x = (w << 32 >> 8 * count) & 0x0F0F0F0Fu;
+        x = (x * 10 + (x >> 8)) & 0x00FF00FFu;
+        return static_cast<std::uint32_t>((x * 100 + (x >> 16)) & 0xFFFFu);
+    }
+    std::uint64_t x = (w << (64 - 8 * count)) & 0x0F0F0F0F0F0F0F0Fu;
+    x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFu;
+    x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFu;
+    return static_cast<std::uint32_t>(x * 10000 + (x >> 32));
+}
+
+// Sixteen bytes as one value, compared all at once by the host's vector
+// unit. A comparison gives 0xFF in each byte where it holds, 0 elsewhere.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+using Compared16 = signed char __attribute__((vector_size(16)));
+
+// The sixteen bytes from `p` (any alignment).
+inline Bytes16 load16(const char* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The first eight of sixteen bytes as one word.
+inline std::uint64_t firstWord(Compared16 v) {
+    std::uint64_t w;
+    std::memcpy(&w, &v, sizeof w);
+    return w;
+}
+
+// The places where a comparison holds as bits, bit i for byte i, one byte
+// at a time: the way of a host without a vector unit's own instruction.
+inline unsigned markedBitsByteByByte(Compared16 compared) {
+    unsigned bits = 0;
+    for (int i = 0; i < 16; ++i) bits |= static_cast<unsigned>(compared[i] & 1) << i;
+    return bits;
+}
+
+// The same by one instruction where the host has it.
+inline unsigned markedBits(Compared16 compared) {
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_epi8(std::bit_cast<__m128i>(compared)));
+#else
+    return markedBitsByteByByte(compared);
+#endif
+}
 
 }  // namespace veldris::wordbytes

@@ -327,6 +327,13 @@ TEST(ItemStream, AUsualLineReadInOnePassOrLeftToTheItemReads) {
         {"commas only up to the last item", "abc,d,e,fghijklmnop\r\n", true},
         {"a CR before the last item", "a,b,c\r\n,d\r\n", false},
         {"long items across eight bytes", "QQ9YHI/P,19960203,JO40VH,1234567890123\r\n", true},
+        {"items of 15 and 16 bytes", "abcdefghijklmno,abcdefghijklmnop,ABCDEFGHIJKLMNO,ABCDEFGHIJKLMNOP\r\n", true},
+        {"bytes from 0x80 on", "\xB0\xB9,5\xB5,\xFF\x80\xAC,\xBA\r\n", true},
+        {"short quoted items", "\"\",\"QSL via Buero\",\"a, b\",\"14 bytes, quote\"\r\n", true},
+        {"a quoted item of 15 bytes", "\"15 bytes, quoted\",b,c,d\r\n", true},
+        {"a comma inside quotes behind the 16th byte", "\"abcdefghijklmno,x\",b,\"c\",d\r\n", true},
+        {"a closing quote and a comma behind the 16th byte", "\"abcdefghijklmno\",b,c,d\r\n", true},
+        {"a blank alone at the end", "a,b,c, \r\n", true},
         {"a quoted item over eight bytes with commas", "\"QSL, via, Buero\",b,c,d\r\n", true},
         {"a quote after commas in eight bytes", "a,b,c,\"d,e,f,g,h\"\r\n", true},
         {"leading blanks", "a, b,  c,d\r\n", true},
@@ -361,6 +368,9 @@ TEST(ItemStream, AUsualLineOfNumbersOrAtTheBuffersEnd) {
         bool usual;
     } rows[] = {
         {"one to seven digits", "1,12,1234567,0000000\r\n", true},
+        {"three to six digits", "123,1234,12345,123456\r\n", true},
+        {"digits and the bytes around them", "5/,0:,9\xB9,\xB0\r\n", true},
+        {"a digit behind a digit's byte plus 0x80", "\xB5" "5,\xC0" "1,\xAF" "2,\x7F" "3\r\n", true},
         {"eight and nine digits", "12345678,123456789,16777217,99999999\r\n", true},
         {"leading zeros", "0001,00000000000000001,0,00\r\n", true},
         {"a sign, a point, an exponent", "-5,+5,5.,.5E2\r\n", true},

@@ -67,5 +67,34 @@ TEST(WordBytes, CountMarkedCountsEveryPlace) {
     }
 }
 
+// Every count of digits from none to eight, each digit in every place,
+// with other bytes behind them: the value is the one digit by digit gives.
+TEST(WordBytes, DigitsValueOfEveryCountAndPlace) {
+    for (std::size_t count = 0; count <= 8; ++count) {
+        for (const char digit : {'0', '1', '5', '9'}) {
+            for (std::size_t at = 0; at < 8; ++at) {
+                std::string eight = "31415926";
+                eight[at] = digit;
+                for (std::size_t i = count; i < 8; ++i) eight[i] = "9x,\xFF"[i % 4];
+                std::uint32_t expected = 0;
+                for (std::size_t i = 0; i < count; ++i) expected = expected * 10 + static_cast<std::uint32_t>(eight[i] - '0');
+                EXPECT_EQ(wordbytes::digitsValue(wordbytes::load(eight.data()), count), expected) << "'" << eight << "', " << count;
+            }
+        }
+    }
+}
+
+// A comparison of sixteen bytes gives one bit for each place where it
+// holds, in memory order, the same by the vector unit and byte by byte.
+TEST(WordBytes, MarkedBitsOfEveryPlace) {
+    for (unsigned places : {0x0000u, 0x0001u, 0x8000u, 0x00FFu, 0xFF00u, 0x5A5Au, 0xFFFFu, 0x1234u}) {
+        char bytes[16];
+        for (int i = 0; i < 16; ++i) bytes[i] = (places >> i & 1) ? ',' : 'a';
+        const wordbytes::Compared16 commas = wordbytes::load16(bytes) == ',';
+        EXPECT_EQ(wordbytes::markedBits(commas), places);
+        EXPECT_EQ(wordbytes::markedBitsByteByByte(commas), places);
+    }
+}
+
 }  // namespace
 }  // namespace veldris
