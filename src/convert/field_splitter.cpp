@@ -168,16 +168,8 @@ char* joinUsualLine(std::string_view text, std::optional<RecordKind> kind, char*
 
 namespace {
 
-// Sixteen bytes as one value, compared all at once (by the host's vector
-// unit where it has one). A comparison gives 0xFF in each byte where it
-// holds, 0 elsewhere.
-using Bytes16 = unsigned char __attribute__((vector_size(16)));
-
-Bytes16 load16(const char* p) {
-    Bytes16 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+using wordbytes::Bytes16;
+using wordbytes::load16;
 
 void store16(char* p, Bytes16 v) { std::memcpy(p, &v, sizeof v); }
 

@@ -57,14 +57,6 @@ inline std::size_t firstMarked(std::uint64_t mask) {
         return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
 }
 
-// A mask of high bits without its first marked byte (in memory order).
-constexpr std::uint64_t withoutFirst(std::uint64_t mask) {
-    if constexpr (std::endian::native == std::endian::little)
-        return mask & (mask - 1);
-    else
-        return mask ^ std::bit_floor(mask);
-}
-
 // How many bytes a mask of high bits marks. Summed by one multiply: a
 // popcount call costs more where the target lacks the instruction.
 constexpr int countMarked(std::uint64_t mask) { return static_cast<int>(((mask >> 7) * ones) >> 56); }
