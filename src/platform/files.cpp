@@ -76,10 +76,14 @@ void FileTable::flush(int number) {
 
 std::size_t FileTable::handOverBlocks(int number) {
     Slot& slot = outputSlot(number);
+    handOverWholeBlocks(slot);
+    return slot.held;
+}
+
+void FileTable::handOverWholeBlocks(Slot& slot) {
     const auto handedOver = static_cast<std::size_t>(slot.handedOver);
     const std::size_t blocks = (handedOver + slot.held) / outputBlock * outputBlock;
     if (blocks > handedOver) handOver(slot, blocks - handedOver);
-    return slot.held;
 }
 
 void FileTable::handOver(Slot& slot, std::size_t count) {

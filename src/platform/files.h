@@ -232,10 +232,11 @@ private:
     // its cache faster); the rest waits for the next block.
     void lineEnded(Slot& slot) {
         slot.wholeLines = slot.held;
-        if (slot.wholeLines < outputBlock) return;
-        const auto fileEnd = static_cast<std::size_t>(slot.handedOver) + slot.wholeLines;
-        handOver(slot, fileEnd / outputBlock * outputBlock - static_cast<std::size_t>(slot.handedOver));
+        if (slot.wholeLines >= outputBlock) handOverWholeBlocks(slot);
     }
+    // Hands over the held bytes up to the last place where the file's size
+    // is a multiple of the block, if they reach one.
+    void handOverWholeBlocks(Slot& slot);
     // The host path an input name opens: the name itself, or the one name of
     // its directory that matches it without regard to case (76, 53).
     std::string existingPath(std::string_view name) const;
