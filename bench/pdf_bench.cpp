@@ -44,12 +44,16 @@ int main(int argc, char** argv) {
     qso.reportSent = qso.reportReceived = 59;
     qso.locator = "JO40VH";
     std::vector<Text> page;
+    const auto addPage = [&] {
+        for (const Text& pageLine : page) document.addLine({}, pageLine);
+        document.endPage();
+    };
     Text line;
     float totalKm = 0;
     long pageNumber = 0;
     for (long i = 0; i < contacts; ++i) {
         if (i % perPage == 0) {
-            if (!page.empty()) document.addPage(page);
+            if (!page.empty()) addPage();
             page.clear();
             ++pageNumber;
             page.push_back("Rufzeichen: QQ4RTV/P                Locator: JO50JP   Wertungsgruppe:  3");
@@ -68,7 +72,7 @@ int main(int argc, char** argv) {
         page.push_back(line);
     }
     page.push_back(totalLine(totalKm));
-    document.addPage(page);
+    addPage();
     document.finish();
     if (std::fclose(out) != 0) return 1;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

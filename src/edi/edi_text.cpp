@@ -517,11 +517,6 @@ std::vector<Text> ediHeaderLines(const EdiSummary& s, const LogHeader& header, f
     return lines;
 }
 
-void ediQsoRecordLine(const QsoRecord& q, bool modeWords, Text& line) {
-    line.resize(ediQsoRecordLineRoom(q));
-    line.resize(static_cast<std::size_t>(putEdiQsoRecordLine(line.data(), q, modeWords) - line.data()));
-}
-
 // The line shows the date without its century.
 std::size_t ediQsoRecordLineRoom(const QsoRecord& q) {
     return mostRecordLine(std::string_view(q.date).substr(2, 6), q);

@@ -82,12 +82,9 @@ std::vector<Text> ediHeaderLines(const EdiSummary& summary, const LogHeader& hea
                                  const EdiHeaderValues& station, EdiNotices& notices);
 
 // The record line of a contact that addEdiContact has taken, without its
-// line end, in place of what `line` held. The mode code is written only
-// when `modeWords` (EdiSummary::modeWords at the end).
-void ediQsoRecordLine(const QsoRecord& qso, bool modeWords, Text& line);
-
-// The same line built where it is to be held: ediQsoRecordLineRoom bytes
-// at most, written from `out` on; returns the end of the line.
+// line end, built where it is to be held: ediQsoRecordLineRoom bytes at
+// most, written from `out` on; returns the end of the line. The mode code
+// is written only when `modeWords` (EdiSummary::modeWords at the end).
 std::size_t ediQsoRecordLineRoom(const QsoRecord& qso);
 char* putEdiQsoRecordLine(char* out, const QsoRecord& qso, bool modeWords);
 

@@ -234,11 +234,6 @@ PdfDocument::PdfDocument(Sink sink)
     flush();
 }
 
-void PdfDocument::addPage(std::span<const Text> lines) {
-    for (const Text& line : lines) addLine({}, line);
-    endPage();
-}
-
 void PdfDocument::addLine(std::string_view margin, std::string_view text) {
     const std::size_t room = drawn_ + mostDrawn(margin.size() + text.size()) + drawingEnd.size();
     if (content_.size() < room) content_.resize(std::max(room, 2 * content_.size()));

@@ -54,14 +54,11 @@ public:
     // Writes the file's header and font to the sink.
     explicit PdfDocument(Sink sink);
 
-    // One sheet: the lines from the top, in code page 437 without line ends,
-    // margin blanks included. The sheet holds pdfLayout::lines lines of
-    // pdfLayout::columns columns; text beyond them runs off the sheet.
-    void addPage(std::span<const Text> lines);
-
-    // The same sheet a line at a time, each line in two pieces drawn one
-    // after the other (the margin and the text): addLine for every line,
-    // then endPage.
+    // One sheet, a line at a time from the top: addLine for every line, then
+    // endPage. A line is in code page 437 without its line end, in two
+    // pieces drawn one after the other (the margin and the text). The sheet
+    // holds pdfLayout::lines lines of pdfLayout::columns columns; text
+    // beyond them runs off the sheet.
     void addLine(std::string_view margin, std::string_view text);
     void endPage();
 

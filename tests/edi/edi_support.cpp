@@ -14,6 +14,11 @@ std::vector<std::string> fieldsOf(std::string_view line) {
     }
 }
 
+void ediQsoRecordLine(const QsoRecord& q, bool modeWords, Text& line) {
+    line.resize(ediQsoRecordLineRoom(q));
+    line.resize(static_cast<std::size_t>(putEdiQsoRecordLine(line.data(), q, modeWords) - line.data()));
+}
+
 namespace {
 
 std::vector<std::string> linesOf(std::string_view bytes) {

@@ -24,6 +24,10 @@ DataFile dataFileOf(std::string_view bytes);
 std::string ediFileOf(const DataFile& data, float scoringGroup, const EdiHeaderValues& station,
                       EdiNotices& notices);
 
+// The record line of a contact, as putEdiQsoRecordLine builds it, in place
+// of what `line` held.
+void ediQsoRecordLine(const QsoRecord& qso, bool modeWords, Text& line);
+
 // Fields split at ";", each one kept (also the empty last one).
 std::vector<std::string> fieldsOf(std::string_view line);
 

@@ -15,6 +15,7 @@ namespace {
 
 using testing::DataFile;
 using testing::dataFileOf;
+using testing::ediQsoRecordLine;
 using testing::ediFileOf;
 using testing::parseEdi;
 using testing::ParsedEdi;

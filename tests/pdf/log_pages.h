@@ -26,10 +26,16 @@ inline std::vector<Page> splitLogPages(std::string_view log) {
     return pages;
 }
 
+// One sheet of whole lines.
+inline void addPage(PdfDocument& document, const Page& lines) {
+    for (const Text& line : lines) document.addLine({}, line);
+    document.endPage();
+}
+
 inline std::string pdfOf(const std::vector<Page>& pages) {
     std::string bytes;
     PdfDocument document([&](std::string_view b) { bytes += b; });
-    for (const Page& page : pages) document.addPage(page);
+    for (const Page& page : pages) addPage(document, page);
     document.finish();
     return bytes;
 }

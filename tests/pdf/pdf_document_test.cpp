@@ -16,6 +16,7 @@
 namespace veldris {
 namespace {
 
+using testing::addPage;
 using testing::Page;
 
 TEST(PdfCharacters, CodePage437AsCourierDrawsIt) {
@@ -299,7 +300,7 @@ TEST(PdfStructure, PagesReachTheSinkOneByOne) {
     });
     for (const Page& page : numberedPages(3000)) {
         const std::size_t before = received.size();
-        document.addPage(page);
+        addPage(document, page);
         ASSERT_NE(std::string_view(received).substr(before).find("(" + page.front() + ") '"), std::string_view::npos)
             << page.front();
     }
