@@ -18,6 +18,7 @@ void EdiFile::stop(const EdiStop& why) {
 
 void EdiFile::survey(const QsoRecord& qso) {
     ++surveyed_;
+    if (addUsualEdiContact(summary_, qso)) return;
     try {
         addEdiContact(summary_, qso, static_cast<int>(p_.state.dataLines.lineOfRecord(surveyed_ + 2)), notices_);
     } catch (const EdiStop& why) {
@@ -34,14 +35,19 @@ void EdiFile::begin(const LogHeader& header) {
     }
     for (const Text& notice : notices_) p_.notice(notice);
     for (const Text& line : lines) writeLine(line);
+    roomSize_ = 0;  // no room held for the record lines yet
 }
 
 void EdiFile::contact(const QsoRecord& qso) {
-    // The line is built where the file table holds it, with no copy.
+    // The line is built where the file table holds it, with no copy, in
+    // the room given with the line before while that is large enough.
     p_.writeOrStop(p_.state.names.targetFile, [&] {
         const std::size_t most = ediQsoRecordLineRoom(qso);
-        char* const room = p_.files.lineRoom(fileNumber::log, most);
-        p_.files.endLineAt(fileNumber::log, putEdiQsoRecordLine(room, qso, summary_.modeWords), most);
+        if (most > roomSize_) {
+            room_ = p_.files.lineRoom(fileNumber::log, most);
+            roomSize_ = most;
+        }
+        room_ = p_.files.endLineAt(fileNumber::log, putEdiQsoRecordLine(room_, qso, summary_.modeWords), roomSize_);
     });
 }
 

@@ -35,6 +35,9 @@ private:
     EdiSummary summary_;
     EdiNotices notices_;
     long long surveyed_ = 0;
+    // The room for the next record line, held by the file table.
+    char* room_ = nullptr;
+    std::size_t roomSize_ = 0;
 };
 
 }  // namespace veldris
