@@ -318,7 +318,7 @@ constexpr std::array<char, 200> digitPairs = [] {
 // (at most mostDigits). `out` has room for mostDigits bytes: the digits are
 // made from the back, then moved there in one piece of that size.
 constexpr std::size_t mostDigits = 20;
-char* putDigits(char* out, std::uint64_t value, std::size_t minDigits) {
+[[gnu::noinline]] char* putDigits(char* out, std::uint64_t value, std::size_t minDigits) {
     char digits[2 * mostDigits] = {};
     char* const end = digits + mostDigits;
     char* first = end;
