@@ -18,7 +18,10 @@ void EdiFile::stop(const EdiStop& why) {
 
 void EdiFile::survey(const QsoRecord& qso) {
     ++surveyed_;
-    if (addUsualEdiContact(summary_, qso)) return;
+    if (!addUsualEdiContact(summary_, qso)) surveyOther(qso);
+}
+
+void EdiFile::surveyOther(const QsoRecord& qso) {
     try {
         addEdiContact(summary_, qso, static_cast<int>(p_.state.dataLines.lineOfRecord(surveyed_ + 2)), notices_);
     } catch (const EdiStop& why) {
@@ -41,14 +44,16 @@ void EdiFile::begin(const LogHeader& header) {
 void EdiFile::contact(const QsoRecord& qso) {
     // The line is built where the file table holds it, with no copy, in
     // the room given with the line before while that is large enough.
+    const std::size_t most = ediQsoRecordLineRoom(qso);
+    if (most > roomSize_) makeRoom(most);
     p_.writeOrStop(p_.state.names.targetFile, [&] {
-        const std::size_t most = ediQsoRecordLineRoom(qso);
-        if (most > roomSize_) {
-            room_ = p_.files.lineRoom(fileNumber::log, most);
-            roomSize_ = most;
-        }
         room_ = p_.files.endLineAt(fileNumber::log, putEdiQsoRecordLine(room_, qso, summary_.modeWords), roomSize_);
     });
+}
+
+void EdiFile::makeRoom(std::size_t most) {
+    p_.writeOrStop(p_.state.names.targetFile, [&] { room_ = p_.files.lineRoom(fileNumber::log, most); });
+    roomSize_ = most;
 }
 
 void EdiFile::writeLine(std::string_view text) {
