@@ -18,6 +18,10 @@ void EdiFile::stop(const EdiStop& why) {
 
 void EdiFile::survey(const QsoRecord& qso) {
     ++surveyed_;
+    if (!addUsualEdiContact(summary_, qso)) surveyOther(qso);
+}
+
+void EdiFile::surveyOther(const QsoRecord& qso) {
     try {
         addEdiContact(summary_, qso, static_cast<int>(p_.state.dataLines.lineOfRecord(surveyed_ + 2)), notices_);
     } catch (const EdiStop& why) {
@@ -34,15 +38,22 @@ void EdiFile::begin(const LogHeader& header) {
     }
     for (const Text& notice : notices_) p_.notice(notice);
     for (const Text& line : lines) writeLine(line);
+    roomSize_ = 0;  // no room held for the record lines yet
 }
 
 void EdiFile::contact(const QsoRecord& qso) {
-    // The line is built where the file table holds it, with no copy.
+    // The line is built where the file table holds it, with no copy, in
+    // the room given with the line before while that is large enough.
+    const std::size_t most = ediQsoRecordLineRoom(qso);
+    if (most > roomSize_) makeRoom(most);
     p_.writeOrStop(p_.state.names.targetFile, [&] {
-        const std::size_t most = ediQsoRecordLineRoom(qso);
-        char* const room = p_.files.lineRoom(fileNumber::log, most);
-        p_.files.endLineAt(fileNumber::log, putEdiQsoRecordLine(room, qso, summary_.modeWords), most);
+        room_ = p_.files.endLineAt(fileNumber::log, putEdiQsoRecordLine(room_, qso, summary_.modeWords), roomSize_);
     });
+}
+
+void EdiFile::makeRoom(std::size_t most) {
+    p_.writeOrStop(p_.state.names.targetFile, [&] { room_ = p_.files.lineRoom(fileNumber::log, most); });
+    roomSize_ = most;
 }
 
 void EdiFile::writeLine(std::string_view text) {

@@ -27,6 +27,11 @@ public:
     const EdiSummary& summary() const { return summary_; }
 
 private:
+    // The contact that the usual way does not take, at its line: out of
+    // line, so that the usual contact's way is short.
+    [[gnu::noinline]] void surveyOther(const QsoRecord& qso);
+    // Room for a record line of up to `most` bytes, larger than the room held.
+    [[gnu::noinline]] void makeRoom(std::size_t most);
     void writeLine(std::string_view text);
     [[noreturn]] void stop(const EdiStop& why);
 
@@ -35,6 +40,9 @@ private:
     EdiSummary summary_;
     EdiNotices notices_;
     long long surveyed_ = 0;
+    // The room for the next record line, held by the file table.
+    char* room_ = nullptr;
+    std::size_t roomSize_ = 0;
 };
 
 }  // namespace veldris

@@ -1,12 +1,14 @@
 #include "edi/edi_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "records/band.h"
+#include "text/word_bytes.h"
 
 namespace veldris {
 
@@ -31,25 +33,50 @@ constexpr std::uint32_t keyOf(std::string_view word) {
 }
 constexpr std::size_t shortestModeWord = 2;
 constexpr std::size_t longestModeWord = 4;
-constexpr std::array<std::uint32_t, modeWords.size()> modeKeys = [] {
-    std::array<std::uint32_t, modeWords.size()> keys{};
-    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = keyOf(modeWords[i].word);
-    return keys;
-}();
 
 // What modeCodeOf gives for an empty item 8 (the code is left blank) and
 // for one that is no mode word.
 constexpr char blankCode = ' ';
 constexpr char noModeWord = 0;
 
+// The mode words by their keys: a multiply and a shift of the key give
+// each word a slot of its own, so that one comparison tells a word. The
+// factor is the first that keeps the words apart.
+struct ModeSlot {
+    std::uint32_t key = 0;
+    std::size_t size = 0;  // 0: no word has the slot
+    char code = noModeWord;
+};
+constexpr unsigned modeSlotBits = 4;
+constexpr std::size_t modeSlotOf(std::uint32_t key, std::uint32_t factor) {
+    return static_cast<std::uint32_t>(key * factor) >> (32 - modeSlotBits);
+}
+constexpr std::uint32_t modeSlotFactor = [] {
+    for (std::uint32_t factor = 1;; factor += 2) {
+        std::array<bool, 1u << modeSlotBits> taken{};
+        bool apart = true;
+        for (const ModeWord& m : modeWords) {
+            const std::size_t slot = modeSlotOf(keyOf(m.word), factor);
+            apart = apart && !taken[slot];
+            taken[slot] = true;
+        }
+        if (apart) return factor;
+    }
+}();
+constexpr std::array<ModeSlot, 1u << modeSlotBits> modeSlots = [] {
+    std::array<ModeSlot, 1u << modeSlotBits> slots{};
+    for (const ModeWord& m : modeWords)
+        slots[modeSlotOf(keyOf(m.word), modeSlotFactor)] = {keyOf(m.word), m.word.size(), m.code};
+    return slots;
+}();
+
 // The mode code of item 8, as a byte.
 inline char modeCodeOf(std::string_view item8) {
-    if (item8.empty()) return blankCode;
-    if (item8.size() < shortestModeWord || item8.size() > longestModeWord) return noModeWord;
+    if (item8.size() - shortestModeWord > longestModeWord - shortestModeWord)
+        return item8.empty() ? blankCode : noModeWord;
     const std::uint32_t key = keyOf(item8);
-    for (std::size_t i = 0; i < modeWords.size(); ++i)
-        if (key == modeKeys[i] && item8.size() == modeWords[i].word.size()) return modeWords[i].code;
-    return noModeWord;
+    const ModeSlot& slot = modeSlots[modeSlotOf(key, modeSlotFactor)];
+    return slot.key == key && slot.size == item8.size() ? slot.code : noModeWord;
 }
 
 using Word = std::uint64_t;
@@ -291,7 +318,7 @@ constexpr std::array<char, 200> digitPairs = [] {
 // (at most mostDigits). `out` has room for mostDigits bytes: the digits are
 // made from the back, then moved there in one piece of that size.
 constexpr std::size_t mostDigits = 20;
-char* putDigits(char* out, std::uint64_t value, std::size_t minDigits) {
+[[gnu::noinline]] char* putDigits(char* out, std::uint64_t value, std::size_t minDigits) {
     char digits[2 * mostDigits] = {};
     char* const end = digits + mostDigits;
     char* first = end;
@@ -334,6 +361,19 @@ constexpr std::array<Digits, smallLimit> plainDigits = [] {
     return table;
 }();
 
+// A report or serial below a thousand as the record line writes it, in
+// the same form: none for 0, at least three digits for a serial.
+constexpr auto fieldDigits = [](bool zeroFilled) {
+    std::array<Digits, smallLimit> table{};
+    for (std::size_t n = 1; n < smallLimit; ++n) {
+        table[n] = zeroFilled ? zeroFilledDigits[n] : plainDigits[n];
+        if (zeroFilled) table[n][3] = 3;
+    }
+    return table;
+};
+constexpr std::array<Digits, smallLimit> reportDigits = fieldDigits(false);
+constexpr std::array<Digits, smallLimit> serialDigits = fieldDigits(true);
+
 inline char* putZeroFilled(char* out, std::uint64_t below1000) {
     std::memcpy(out, zeroFilledDigits[below1000].data(), 4);
     return out + 3;
@@ -359,6 +399,14 @@ inline char* putWhole(char* out, float x, bool zeroFilled) {
     return putNumber(out, static_cast<std::uint64_t>(static_cast<long long>(x)), zeroFilled);
 }
 
+// A report or serial already made a whole number, as putWhole writes it.
+inline char* putField(char* out, std::uint32_t value, bool zeroFilled) {
+    if (value >= smallLimit) return putNumber(out, value, zeroFilled);
+    const Digits& digits = (zeroFilled ? serialDigits : reportDigits)[value];
+    std::memcpy(out, digits.data(), 4);
+    return out + digits[3];
+}
+
 Text fieldLine(std::string_view key, std::string_view value) {
     Text line(key);
     line += '=';
@@ -374,7 +422,7 @@ std::size_t mostRecordLine(std::string_view date, const QsoRecord& q) {
 }
 
 // The record line from `out` on; `date` is the part of the date that it shows.
-char* putRecordLine(char* out, std::string_view date, const QsoRecord& q, bool modeWords) {
+[[gnu::noinline]] char* putRecordLine(char* out, std::string_view date, const QsoRecord& q, bool modeWords) {
     bool replaced = false;  // the notices were given when the contact was taken
     // The date and time of a contact taken are six and four digits.
     if (date.size() == 6 && q.time.size() == 4) {
@@ -407,6 +455,139 @@ char* putRecordLine(char* out, std::string_view date, const QsoRecord& q, bool m
     *out++ = ';';
     out = putNumber(out, static_cast<std::uint64_t>(pointsOf(q.km).value_or(0)), false);
     return put(out, ";;;;");  // the flags are the evaluation's
+}
+
+// A contact's date as the first or the last date; its km as the longest.
+[[gnu::noinline]] void takeDate(EdiSummary& s, const Text& date) {
+    if (s.firstDate.empty() || date < s.firstDate) s.firstDate = date;
+    if (s.lastDate.empty() || date > s.lastDate) s.lastDate = date;
+}
+[[gnu::noinline]] void takeBest(EdiSummary& s, const QsoRecord& q, long long points) {
+    s.bestPoints = points;
+    toEdiAscii(q.call, s.bestCall);
+    toEdiAscii(q.locator, s.bestLocator);
+}
+
+// What a contact that can be written adds to the header's figures.
+inline void count(EdiSummary& s, const QsoRecord& q, long long points) {
+    ++s.contacts;
+    s.points += points;
+    // Most contacts fall on the day of the one before: then, as the first
+    // date is no later than the last, neither moves.
+    if (!sameEight(q.date, s.lastDate)) takeDate(s, q.date);
+    if (points > s.bestPoints) takeBest(s, q, points);
+    if (s.modeWords && modeCodeOf(q.text8) == noModeWord) s.modeWords = false;
+}
+
+// The usual contact: a date of 8 digits, a time of 4, a call and a locator
+// of at most 16 bytes that are ASCII and may stand in a field, whole
+// numbers and km in range. It is looked at with a few tests on whole words
+// and written from pieces of fixed size; any other goes the general way.
+
+// A call or locator of at most 16 bytes as the 16 bytes from its start,
+// and the bits of its own bytes among them (bit i for byte i). A string
+// with room for 15 bytes or more holds 16 with its null: the bytes behind
+// the text are copied along, and never looked at.
+struct Piece16 {
+    wordbytes::Bytes16 bytes;
+    unsigned own;
+};
+constexpr std::size_t pieceSize = sizeof(wordbytes::Bytes16);
+
+inline bool asPiece16(const Text& text, Piece16& piece) {
+    if (text.size() > pieceSize || text.capacity() < pieceSize - 1) return false;
+    piece.bytes = wordbytes::load16(text.data());
+    piece.own = (1u << text.size()) - 1;
+    return true;
+}
+
+// The bytes of a piece beyond ASCII as bits; and those that want a closer
+// look, the unusualBytes: beyond ASCII, control characters and ";".
+inline unsigned beyondAsciiBits(const Piece16& piece) {
+    return wordbytes::markedBits(std::bit_cast<wordbytes::Compared16>(piece.bytes) < 0) & piece.own;
+}
+inline unsigned unusualBits(const Piece16& piece) {
+    // Only the bytes from the blank to 126 are above the blank, as signed
+    // bytes, once 1 is added to each.
+    const auto next = std::bit_cast<wordbytes::Compared16>(piece.bytes + 1);
+    return wordbytes::markedBits((next <= ' ') | (piece.bytes == ';')) & piece.own;
+}
+
+// The piece at `out`, its bytes stored in one go: the next field's bytes
+// take the place of those behind the text.
+inline char* putPiece(char* out, const Piece16& piece, std::size_t size) {
+    std::memcpy(out, &piece.bytes, pieceSize);
+    return out + size;
+}
+
+// Whether the four reports and serials are whole numbers from 0 to below a
+// billion, as isWholeNumber tells of each, all four at once. A number out
+// of that range is made 0 before its trip to a whole number and back,
+// which would not be defined for it.
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = std::int32_t __attribute__((vector_size(16)));
+inline bool allWhole(const QsoRecord& q) {
+    const Floats4 x = {q.reportSent, q.serialSent, q.reportReceived, q.serialReceived};
+    const Ints4 inRange = (x >= 0.f) & (x < largestNumber);
+    const Floats4 held = std::bit_cast<Floats4>(std::bit_cast<Ints4>(x) & inRange);
+    const Ints4 whole = inRange & (held == __builtin_convertvector(__builtin_convertvector(held, Ints4), Floats4));
+    return wordbytes::markedBits(std::bit_cast<wordbytes::Compared16>(whole)) == 0xFFFF;
+}
+
+// The four reports and serials of a contact taken, as whole numbers.
+inline Ints4 wholeNumbers(const QsoRecord& q) {
+    return __builtin_convertvector((Floats4{q.reportSent, q.serialSent, q.reportReceived, q.serialReceived}), Ints4);
+}
+
+// The points of a whole km in range, its own on every host; -1 for any
+// other km, which the C library rounds.
+inline long long wholeKmPoints(float km) {
+    if (km >= 0 && km <= static_cast<float>(largestPoints)) {
+        const auto whole = static_cast<std::int32_t>(km);
+        if (static_cast<float>(whole) == km) return whole;
+    }
+    return -1;
+}
+
+// The date and time as 8 and 4 digits.
+inline bool usualDateAndTime(const QsoRecord& q) {
+    if (q.date.size() != sizeof(Word) || q.time.size() != 4) return false;
+    return isEightDigits(q.date) && isFourDigits(q.time);
+}
+
+// The record line of a usual contact whose call and locator are the
+// pieces given, ASCII both, and whose km are whole. A store goes at most
+// 16 bytes beyond a piece's place and 20 beyond a number's: well within
+// the room of mostRecordLine.
+inline char* putUsualRecordLine(char* out, const QsoRecord& q, const Piece16& call, const Piece16& locator,
+                                long long points, bool modeWords) {
+    // The date without its century, and the time.
+    std::memcpy(out, q.date.data() + 2, 6);
+    out[6] = ';';
+    std::memcpy(out + 7, q.time.data(), 4);
+    out[11] = ';';
+    out = putPiece(out + 12, call, q.call.size());
+    *out++ = ';';
+    if (modeWords) {
+        const char code = modeCodeOf(q.text8);
+        *out = code;
+        out += code != blankCode && code != noModeWord;
+    }
+    *out++ = ';';
+    const Ints4 numbers = wholeNumbers(q);
+    out = putField(out, static_cast<std::uint32_t>(numbers[0]), false);
+    *out++ = ';';
+    out = putField(out, static_cast<std::uint32_t>(numbers[1]), true);
+    *out++ = ';';
+    out = putField(out, static_cast<std::uint32_t>(numbers[2]), false);
+    *out++ = ';';
+    out = putField(out, static_cast<std::uint32_t>(numbers[3]), true);
+    out = put(out, ";;");  // no received exchange
+    out = putPiece(out, locator, q.locator.size());
+    *out++ = ';';
+    out = putNumber(out, static_cast<std::uint64_t>(points), false);
+    std::memcpy(out, ";;;;", 4);  // the flags are the evaluation's
+    return out + 4;
 }
 
 }  // namespace
@@ -456,20 +637,16 @@ void addEdiContact(EdiSummary& s, const QsoRecord& q, int line, EdiNotices& noti
     if (!usualLocator && asciiReplaces(q.locator))
         notices.push_back(noticeOutsideAscii(contactField(line, "Locator"_cp)));
 
-    ++s.contacts;
-    s.points += *points;
-    // Most contacts fall on the day of the one before: then, as the first
-    // date is no later than the last, neither moves.
-    if (!sameEight(q.date, s.lastDate)) {
-        if (s.firstDate.empty() || q.date < s.firstDate) s.firstDate = q.date;
-        if (s.lastDate.empty() || q.date > s.lastDate) s.lastDate = q.date;
-    }
-    if (*points > s.bestPoints) {
-        s.bestPoints = *points;
-        toEdiAscii(q.call, s.bestCall);
-        toEdiAscii(q.locator, s.bestLocator);
-    }
-    if (modeCodeOf(q.text8) == noModeWord) s.modeWords = false;
+    count(s, q, *points);
+}
+
+bool addUsualEdiContact(EdiSummary& s, const QsoRecord& q) {
+    Piece16 call, locator;
+    if (!usualDateAndTime(q) || !asPiece16(q.call, call) || !asPiece16(q.locator, locator)) return false;
+    const long long points = wholeKmPoints(q.km);
+    if ((unusualBits(call) | unusualBits(locator)) != 0 || !allWhole(q) || points < 0) return false;
+    count(s, q, points);
+    return true;
 }
 
 std::string_view ediBand(float scoringGroup) { return bandNameFor(scoringGroup); }
@@ -523,6 +700,11 @@ std::size_t ediQsoRecordLineRoom(const QsoRecord& q) {
 }
 
 char* putEdiQsoRecordLine(char* out, const QsoRecord& q, bool modeWords) {
+    Piece16 call, locator;
+    const long long points = wholeKmPoints(q.km);
+    if (q.date.size() == sizeof(Word) && q.time.size() == 4 && asPiece16(q.call, call) &&
+        asPiece16(q.locator, locator) && (beyondAsciiBits(call) | beyondAsciiBits(locator)) == 0 && points >= 0)
+        return putUsualRecordLine(out, q, call, locator, points, modeWords);
     return putRecordLine(out, std::string_view(q.date).substr(2, 6), q, modeWords);
 }
 

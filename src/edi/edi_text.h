@@ -59,6 +59,8 @@ struct EdiSummary {
     // Every contact's item 8 is empty or a mode word, so the data says that
     // item 8 is the mode.
     bool modeWords = true;
+
+    bool operator==(const EdiSummary&) const = default;
 };
 
 // Checks the contact of data line `line` and counts it in `summary`. Throws
@@ -67,6 +69,13 @@ struct EdiSummary {
 // report or serial that is no whole number, a km below 0 or of more than six
 // digits); a character outside ASCII in the call or locator adds a notice.
 void addEdiContact(EdiSummary& summary, const QsoRecord& qso, int line, EdiNotices& notices);
+
+// The usual contact (a date of 8 digits, a time of 4, a call and a locator
+// of at most 16 bytes in ASCII that may stand in a field, whole numbers,
+// km in range) taken as addEdiContact takes it, with no stop and no
+// notice: true. Any other is left to addEdiContact: false, and `summary`
+// is as it was. Its line is worked out only for the contacts left.
+bool addUsualEdiContact(EdiSummary& summary, const QsoRecord& qso);
 
 // The band of a scoring group (1 to 20, two to a band) as the format writes
 // it, and its section: the first group of a band single, the second multi

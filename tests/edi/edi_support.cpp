@@ -1,5 +1,8 @@
 #include "edi_support.h"
 
+#include <memory>
+#include <stdexcept>
+
 #include "text/numbers.h"
 
 namespace veldris::testing {
@@ -15,8 +18,13 @@ std::vector<std::string> fieldsOf(std::string_view line) {
 }
 
 void ediQsoRecordLine(const QsoRecord& q, bool modeWords, Text& line) {
-    line.resize(ediQsoRecordLineRoom(q));
-    line.resize(static_cast<std::size_t>(putEdiQsoRecordLine(line.data(), q, modeWords) - line.data()));
+    // Built in room of just the size asked for, so that a store beyond it
+    // shows under AddressSanitizer.
+    const std::size_t most = ediQsoRecordLineRoom(q);
+    const auto room = std::make_unique<char[]>(most);
+    const char* const end = putEdiQsoRecordLine(room.get(), q, modeWords);
+    if (end < room.get() || end > room.get() + most) throw std::logic_error("record line beyond its room");
+    line.assign(room.get(), static_cast<std::size_t>(end - room.get()));
 }
 
 namespace {
@@ -64,7 +72,8 @@ std::string ediFileOf(const DataFile& data, float scoringGroup, const EdiHeaderV
                       EdiNotices& notices) {
     EdiSummary summary;
     for (std::size_t k = 0; k < data.contacts.size(); ++k)
-        addEdiContact(summary, data.contacts[k], static_cast<int>(k) + 3, notices);
+        if (!addUsualEdiContact(summary, data.contacts[k]))
+            addEdiContact(summary, data.contacts[k], static_cast<int>(k) + 3, notices);
     std::string text;
     for (const Text& line : ediHeaderLines(summary, data.header, scoringGroup, station, notices)) text += line + "\r\n";
     Text line = "what the buffer held before";

@@ -20,7 +20,8 @@ struct DataFile {
 };
 DataFile dataFileOf(std::string_view bytes);
 
-// The whole EDI file, CR LF after every line. Contact k is data line k + 2.
+// The whole EDI file, CR LF after every line, each contact taken as the
+// driver takes it (the usual way first). Contact k is data line k + 2.
 std::string ediFileOf(const DataFile& data, float scoringGroup, const EdiHeaderValues& station,
                       EdiNotices& notices);
 

@@ -434,6 +434,206 @@ TEST(EdiRecordLine, EveryKindOfByteInEveryPlaceOfACallOrLocator) {
                 }
 }
 
+// A text whose bytes the string holds on the heap, not in the string
+// itself: the usual contact's call is read in one piece of 16 bytes either way.
+Text onTheHeap(std::string_view text) {
+    Text t;
+    t.reserve(100);
+    t.assign(text);
+    return t;
+}
+
+// What a contact adds to a summary: the usual way, when it takes the
+// contact, must give what the general way gives, with no stop and no
+// notice; when it does not take it, it leaves the summary as it was.
+struct Taking {
+    bool taken;
+    std::optional<EdiSummary> general;  // none: the general way stops
+    EdiNotices notices;
+};
+Taking takeBothWays(const EdiSummary& before, const QsoRecord& q, EdiSummary& usual) {
+    usual = before;
+    Taking t{addUsualEdiContact(usual, q), before, {}};
+    try {
+        addEdiContact(*t.general, q, 7, t.notices);
+    } catch (const EdiStop&) {
+        t.general.reset();
+    }
+    return t;
+}
+
+TEST(EdiUsualContact, TakenOnlyAsTheGeneralWayTakesIt) {
+    struct Row {
+        std::string_view name;
+        std::function<void(QsoRecord&)> change;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"usual", [](QsoRecord&) {}, true},
+        {"call of 0", [](QsoRecord& q) { q.call = ""; }, true},
+        {"call of 1", [](QsoRecord& q) { q.call = "Q"; }, true},
+        {"call of 16", [](QsoRecord& q) { q.call = "QQ1234567890ABCD"; }, true},
+        {"call of 17", [](QsoRecord& q) { q.call = "QQ1234567890ABCDE"; }, false},
+        {"call on the heap", [](QsoRecord& q) { q.call = onTheHeap("QQ1AB"); }, true},
+        {"call of 17 shortened", [](QsoRecord& q) { q.call = "QQ1234567890ABCDE", q.call.resize(5); }, true},
+        {"call with blank and tilde", [](QsoRecord& q) { q.call = "QQ1 A~"; }, true},
+        {"call with umlaut", [](QsoRecord& q) { q.call = "QQ\x84X"; }, false},
+        {"call with byte 255", [](QsoRecord& q) { q.call = "QQ\xFFX"; }, false},
+        {"call with 127", [](QsoRecord& q) { q.call = "QQ\x7FX"; }, false},
+        {"call with 31", [](QsoRecord& q) { q.call = "QQ\x1FX"; }, false},
+        {"call with semicolon", [](QsoRecord& q) { q.call = "QQ;X"; }, false},
+        {"locator with 0", [](QsoRecord& q) { q.locator = std::string("JO\0VH", 5); }, false},
+        {"locator beyond ASCII in byte 16", [](QsoRecord& q) { q.locator = "JO40VHJO40VHJO4\xE0"; }, false},
+        {"locator of 16", [](QsoRecord& q) { q.locator = "JO40VHJO40VHJO40"; }, true},
+        {"date of 7", [](QsoRecord& q) { q.date = "1996020"; }, false},
+        {"date not digits", [](QsoRecord& q) { q.date = "1996020:"; }, false},
+        {"earlier date", [](QsoRecord& q) { q.date = "19951231"; }, true},
+        {"later date", [](QsoRecord& q) { q.date = "19960301"; }, true},
+        {"time of 3", [](QsoRecord& q) { q.time = "140"; }, false},
+        {"time not digits", [](QsoRecord& q) { q.time = "14/0"; }, false},
+        {"report 5.5", [](QsoRecord& q) { q.reportSent = 5.5f; }, false},
+        {"serial -0", [](QsoRecord& q) { q.serialSent = -0.f; }, true},
+        {"serial largest below a billion", [](QsoRecord& q) { q.serialReceived = 999999936; }, true},
+        {"serial a billion", [](QsoRecord& q) { q.serialReceived = 1e9f; }, false},
+        {"report -1", [](QsoRecord& q) { q.reportReceived = -1; }, false},
+        {"report NaN", [](QsoRecord& q) { q.reportReceived = std::nanf(""); }, false},
+        {"report infinite", [](QsoRecord& q) { q.reportSent = INFINITY; }, false},
+        {"km a half", [](QsoRecord& q) { q.km = 0.5f; }, false},  // rounded by the C library
+        {"km below a half", [](QsoRecord& q) { q.km = std::nextafter(0.5f, 0.f); }, false},
+        {"km longest", [](QsoRecord& q) { q.km = 999999; }, true},
+        {"km too many", [](QsoRecord& q) { q.km = 999999.5f; }, false},
+        {"km -0", [](QsoRecord& q) { q.km = -0.f; }, true},
+        {"km -1", [](QsoRecord& q) { q.km = -1; }, false},
+        {"km NaN", [](QsoRecord& q) { q.km = std::nanf(""); }, false},
+        {"no mode word", [](QsoRecord& q) { q.text8 = "ssb"; }, true},
+        {"mode word too long", [](QsoRecord& q) { q.text8 = "SSSB"; }, true},
+        {"no item 8", [](QsoRecord& q) { q.text8 = ""; }, true},
+    };
+    // Into a summary of nothing, and into one of two contacts.
+    EdiSummary two;
+    EdiNotices none;
+    addEdiContact(two, contact("19960203", "1400", "QQ1A", 59, 1, 59, 9, "SSB", "JO40VH", 80), 3, none);
+    addEdiContact(two, contact("19960204", "1400", "QQ2A", 59, 2, 59, 9, "CW", "JO40VH", 120), 4, none);
+    for (const EdiSummary& before : {EdiSummary(), two})
+        for (const Row& r : rows) {
+            QsoRecord q = contact("19960203", "1403", "QQ9YHI", 59, 1, 59, 9, "SSB", "JO40VH", 300);
+            r.change(q);
+            EdiSummary usual;
+            const Taking t = takeBothWays(before, q, usual);
+            EXPECT_EQ(t.taken, r.taken) << r.name;
+            if (t.taken) {
+                ASSERT_TRUE(t.general) << r.name;
+                EXPECT_TRUE(usual == *t.general) << r.name;
+                EXPECT_TRUE(t.notices.empty()) << r.name;
+            } else {
+                EXPECT_TRUE(usual == before) << r.name;
+            }
+        }
+}
+
+// Contacts of fields drawn from their usual values and from those beside
+// them, one after the other into one summary: taken the driver's way, the
+// usual way first, the summary, stops and notices are the general way's.
+TEST(EdiUsualContact, DrawnContactsSumUpAsTheGeneralWaySumsThem) {
+    const std::vector<Text> dates = {"19960203", "19960204", "19960202", "1996020", "1996020a"};
+    const std::vector<Text> times = {"1400", "2359", "0000", "140", "14:0"};
+    const std::vector<Text> calls = {"QQ1A", "QQ12ABC/P", "QQ1234567890ABCD", "QQ1234567890ABCDE", "Q", "",
+                                     "QQ\x84X", "QQ\xE0", "QQ;", "QQ\t", onTheHeap("QQ7XY")};
+    const std::vector<Text> locators = {"JO40VH", "JO40", "JO40VHJO40VHJO40", "JO40V\x9C", "JO\x7F", ""};
+    const std::vector<Text> items8 = {"SSB", "CW", "FM", "", "ssb", "E"};
+    const std::vector<float> numbers = {0, 1, 59, 599, 999, 1000, 123456, 999999936, 1e9f, 5.5f, -0.f, -1};
+    const std::vector<float> kms = {0, 80, 999999, 0.5f, 2.5f, std::nextafter(0.5f, 0.f), 999999.5f, -0.f, -1};
+    std::uint32_t seed = 12345;
+    const auto draw = [&](const auto& values, unsigned usualShare) -> const auto& {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint32_t r = seed >> 8;
+        // Most fields are of the first (usual) values, as in a real log.
+        return values[r % 100 < usualShare ? r % 3 % values.size() : r % values.size()];
+    };
+    std::size_t taken = 0, stops = 0;
+    for (int run = 0; run < 200; ++run) {
+        EdiSummary usual, general;
+        EdiNotices usualNotices, generalNotices;
+        for (int k = 0; k < 40; ++k) {
+            const QsoRecord q = contact(draw(dates, 97), draw(times, 97), draw(calls, 90), draw(numbers, 95),
+                                        draw(numbers, 90), draw(numbers, 95), draw(numbers, 90), draw(items8, 95),
+                                        draw(locators, 95), draw(kms, 90));
+            bool usualStop = false, generalStop = false;
+            try {
+                if (addUsualEdiContact(usual, q))
+                    ++taken;
+                else
+                    addEdiContact(usual, q, k + 3, usualNotices);
+            } catch (const EdiStop&) {
+                usualStop = true;
+            }
+            try {
+                addEdiContact(general, q, k + 3, generalNotices);
+            } catch (const EdiStop&) {
+                generalStop = true;
+            }
+            ASSERT_EQ(usualStop, generalStop) << run << "/" << k;
+            // A stop leaves both summaries as they were: the next contact
+            // goes on from there.
+            if (generalStop) {
+                ++stops;
+                continue;
+            }
+            ASSERT_TRUE(usual == general) << run << "/" << k;
+            ASSERT_EQ(usualNotices, generalNotices) << run << "/" << k;
+        }
+    }
+    // Both ways were gone often.
+    EXPECT_GT(taken, 3000u) << stops;
+    EXPECT_GT(stops, 500u) << taken;
+}
+
+// The record line of contacts taken, built plainly field by field.
+std::string plainRecordLine(const QsoRecord& q, bool modeWords) {
+    const std::map<std::string, std::string> codes = {{"SSB", "1"}, {"CW", "2"},   {"AM", "5"}, {"FM", "6"},
+                                                      {"RTTY", "7"}, {"SSTV", "8"}, {"ATV", "9"}};
+    const auto number = [](float x, bool zeroFilled) {
+        if (x == 0) return std::string();
+        std::string digits = std::to_string(static_cast<long long>(x));
+        if (zeroFilled && digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+        return digits;
+    };
+    const auto code = codes.find(q.text8);
+    return q.date.substr(2) + ";" + q.time + ";" + q.call + ";" +
+           (modeWords && code != codes.end() ? code->second : "") + ";" + number(q.reportSent, false) + ";" +
+           number(q.serialSent, true) + ";" + number(q.reportReceived, false) + ";" +
+           number(q.serialReceived, true) + ";;" + q.locator + ";" +
+           std::to_string(static_cast<long long>(std::round(static_cast<double>(q.km)))) + ";;;;";
+}
+
+// Calls and locators of every length up to beyond one piece, in the string
+// or on the heap, with numbers at the edges of their digits, whole km and
+// halves, every mode word: the line is the plainly built one.
+TEST(EdiRecordLine, UsualAndOtherContactsAsBuiltPlainly) {
+    const char* modes[] = {"SSB", "CW", "AM", "FM", "RTTY", "SSTV", "ATV", "", "ssb", "SSSB"};
+    const float numbers[] = {0, 1, 9, 10, 99, 100, 999, 1000, 1001, 99999, 999999, 1000000, 999999936};
+    const float kms[] = {0, 1, 999, 1000, 999999, 0.5f, 1.5f, std::nextafter(2.5f, 0.f), 999999.4375f};
+    const std::string letters = "QQ1234567890ABCDEFGHIJ/P";
+    Text line;
+    int k = 0;
+    for (std::size_t length = 0; length <= 20; ++length)
+        for (const bool heap : {false, true})
+            for (const bool modeWords : {false, true}) {
+                ++k;
+                const std::string text = letters.substr(0, length);
+                const QsoRecord q = contact(
+                    "1996020" + std::to_string(k % 10), std::to_string(1000 + k), heap ? onTheHeap(text) : text,
+                    numbers[k % 13], numbers[(k + 3) % 13], numbers[(k + 7) % 13], numbers[(k + 11) % 13],
+                    modes[k % 10], heap ? Text(text.substr(0, length / 2 + 2)) : onTheHeap(text.substr(length / 2)),
+                    kms[k % 9]);
+                EdiSummary summary;
+                EdiNotices notices;
+                if (!addUsualEdiContact(summary, q)) addEdiContact(summary, q, 3, notices);
+                ediQsoRecordLine(q, modeWords, line);
+                EXPECT_EQ(line, plainRecordLine(q, modeWords)) << length << "/" << heap << "/" << modeWords;
+            }
+}
+
 TEST(EdiAscii, GermanLettersTheGermanWayOthersAsQuestionMarks) {
     struct Row {
         std::string_view in;
