@@ -122,18 +122,6 @@ bool ScreenModel::eraseBack() {
     return true;
 }
 
-void ScreenModel::scrollUp() {
-    // The ring turns by one row: the top row's storage becomes the bottom
-    // row, blanked.
-    const auto topRow = static_cast<std::size_t>(window_.top - 1 + ring_);
-    if (++ring_ == window_.height()) ring_ = 0;
-    // The cells left and right of the window moved up with them; a column
-    // of them that holds one byte throughout looks the same either way.
-    if (!outsideColumnsUniform_) turnOutsideColumnsBack();
-    std::memset(cells_.data() + topRow * static_cast<std::size_t>(columns_) + (window_.left - 1), blank,
-                static_cast<std::size_t>(window_.width()));
-}
-
 void ScreenModel::unturnRing() {
     if (ring_ == 0) return;
     const auto storedRowStart = [&](int index) { return cells_.begin() + index * columns_; };

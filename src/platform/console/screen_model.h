@@ -140,7 +140,18 @@ private:
     bool printAnyText(std::string_view text);
     void writeAcrossRows(std::string_view bytes);
     void carryOutPendingMove();
-    void scrollUp();
+    // Scrolls the window's rows up by one, a blank row at the bottom: the
+    // ring turns by one row, the top row's storage becoming the bottom row.
+    void scrollUp() {
+        const auto topRow = static_cast<std::size_t>(window_.top - 1 + ring_);
+        if (++ring_ == window_.height()) ring_ = 0;
+        // The cells left and right of the window moved up with them; a
+        // column of them that holds one byte throughout looks the same
+        // either way.
+        if (!outsideColumnsUniform_) turnOutsideColumnsBack();
+        std::memset(cells_.data() + topRow * static_cast<std::size_t>(columns_) + (window_.left - 1), ' ',
+                    static_cast<std::size_t>(window_.width()));
+    }
     // Moves the window's rows to where the ring starts at the window's top.
     void unturnRing();
     void turnOutsideColumnsBack();
