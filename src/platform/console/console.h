@@ -73,7 +73,7 @@ private:
     [[gnu::noinline]] void printTextThenLineEnd(std::string_view text);
     // The display's update, after every operation; left out while the
     // display has nothing to do but act on signals and none is noted
-    // (which needs a display).
+    // (updateIdle(), which never holds without a display).
     void update() {
         if (!updateIdle() && display_) display_->update();
     }
