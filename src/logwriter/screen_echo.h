@@ -15,6 +15,8 @@ public:
     void breakLine(std::string_view) override {}
 
 private:
+    void headerLine(int page, std::string_view text);
+
     Program& p_;
     int headerLinesShown_ = 0;
 };

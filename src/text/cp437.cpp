@@ -1,6 +1,7 @@
 #include "text/cp437.h"
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -83,7 +84,87 @@ void appendMixedDisplayUtf8(std::string& out, std::string_view text) {
     out.append(data + run, text.size() - run);
 }
 
+// The display form of each byte (byte 0 as a blank), each padded to the
+// longest, so that a glyph is copied as one piece of fixed size.
+struct DisplayForm {
+    char bytes[longestDisplayUtf8];
+    unsigned char length;
+};
+
+constexpr std::array<DisplayForm, 256> displayForms = [] {
+    std::array<DisplayForm, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        const std::string_view form = displayUtf8(static_cast<unsigned char>(b));
+        if (form.size() > longestDisplayUtf8) throw "a glyph longer than longestDisplayUtf8";
+        for (std::size_t i = 0; i < form.size(); ++i) table[b].bytes[i] = form[i];
+        table[b].length = static_cast<unsigned char>(form.size());
+    }
+    return table;
+}();
+
+// The display form of a text with bytes other than plain ASCII written at
+// `out`: plain words copied whole, other bytes from the table.
+char* writeMixedDisplayUtf8(char* out, const char* in, std::size_t size) {
+    std::size_t i = 0;
+    while (i < size) {
+        if (size - i >= 8) {
+            const std::uint64_t w = wordbytes::load(in + i);
+            if (allPlainAscii(w)) {
+                wordbytes::store(out, w);
+                out += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const DisplayForm& form = displayForms[static_cast<unsigned char>(in[i++])];
+        std::memcpy(out, form.bytes, longestDisplayUtf8);
+        out += form.length;
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+// Copies a text of at least sixteen bytes to `out`, sixteen bytes at a
+// time (the last block overlapping the rest), and tells whether it is plain
+// ASCII throughout: whether its lowest byte is a blank or above, and its
+// highest below 0x7F.
+bool copyIfPlainAscii(char* out, std::string_view text) {
+    const auto copy = [&](std::size_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+        return v;
+    };
+    __m128i lowest = copy(text.size() - 16);
+    __m128i highest = lowest;
+    const auto take = [&](std::size_t at) {
+        const __m128i v = copy(at);
+        lowest = _mm_min_epu8(lowest, v);
+        highest = _mm_max_epu8(highest, v);
+    };
+    std::size_t i = 0;
+    for (; i + 64 <= text.size(); i += 64) {
+        take(i);
+        take(i + 16);
+        take(i + 32);
+        take(i + 48);
+    }
+    for (; i + 16 <= text.size(); i += 16) take(i);
+    const __m128i lowOk = _mm_cmpeq_epi8(_mm_max_epu8(lowest, _mm_set1_epi8(0x20)), lowest);
+    const __m128i highOk = _mm_cmpeq_epi8(_mm_min_epu8(highest, _mm_set1_epi8(0x7E)), highest);
+    return _mm_movemask_epi8(_mm_and_si128(lowOk, highOk)) == 0xFFFF;
+}
+#endif
+
 }  // namespace
+
+char* writeDisplayUtf8(char* out, std::string_view text) {
+#if defined(__SSE2__)
+    // Most texts are plain ASCII throughout: they are copied as they are,
+    // and looked at on the way. Any other is written anew the mixed way.
+    if (text.size() >= 16 && copyIfPlainAscii(out, text)) return out + text.size();
+#endif
+    return writeMixedDisplayUtf8(out, text.data(), text.size());
+}
 
 void appendDisplayUtf8(std::string& out, std::string_view text) {
     // Most texts are plain ASCII throughout, and go over whole.

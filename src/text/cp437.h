@@ -89,6 +89,13 @@ constexpr std::string_view displayUtf8(unsigned char byte) { return byte == 0 ? 
 // (byte 0 as a blank), as the screen and a transcript show it.
 void appendDisplayUtf8(std::string& out, std::string_view text);
 
+// No glyph's UTF-8 form is longer than this.
+inline constexpr std::size_t longestDisplayUtf8 = 3;
+
+// The same form written at `out`, which has room for longestDisplayUtf8
+// bytes for each byte of the text; returns the end of what was written.
+char* writeDisplayUtf8(char* out, std::string_view text);
+
 // The byte whose glyph is `c`, or nothing when code page 437 lacks it.
 // Besides the table, U+03B2 (Greek beta) is taken as byte 225 (sharp s).
 constexpr std::optional<unsigned char> byteFor(char32_t c) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace veldris {
 namespace {
 
@@ -26,6 +29,22 @@ TEST(Cp437, GlyphsOfControlBytesArePictures) {
     EXPECT_EQ(cp437::toUtf8("\xB0\xC4\xDB\xE1\xFE\xFF"), "░─█ß■\u00A0");
 }
 
+// The display form both ways: appended to a text, and written into room
+// of longestDisplayUtf8 bytes a byte, where nothing beyond that room may
+// be touched. Returns the appended form; a written form that differs is a
+// failure.
+std::string displayForm(std::string_view text) {
+    std::string appended = "prefix ";
+    cp437::appendDisplayUtf8(appended, text);
+    appended.erase(0, 7);
+    constexpr char untouched = '\x7F';
+    std::string room(cp437::longestDisplayUtf8 * text.size() + 16, untouched);
+    const char* end = cp437::writeDisplayUtf8(room.data(), text);
+    EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())), appended);
+    EXPECT_EQ(room.substr(room.size() - 16), std::string(16, untouched)) << "beyond the room";
+    return appended;
+}
+
 TEST(Cp437, DisplayFormShowsEveryByteAsItsGlyphAndByteZeroAsABlank) {
     Text all;
     for (int b = 255; b >= 0; --b) all += static_cast<char>(b);
@@ -44,9 +63,8 @@ TEST(Cp437, DisplayFormShowsEveryByteAsItsGlyphAndByteZeroAsABlank) {
         {"all bytes", all, cp437::toUtf8(blanked)},
     };
     for (const auto& row : rows) {
-        std::string out = "prefix ";
-        cp437::appendDisplayUtf8(out, row.text);
-        EXPECT_EQ(out, "prefix " + row.expected) << row.name;
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(displayForm(row.text), row.expected);
     }
     // Every byte at every place of plain texts shorter than a word, one
     // word long, and longer than one, two or several words or blocks of
@@ -54,14 +72,14 @@ TEST(Cp437, DisplayFormShowsEveryByteAsItsGlyphAndByteZeroAsABlank) {
     for (int b = 0; b < 256; ++b) {
         const Text one(1, static_cast<char>(b));
         const std::string glyph = b == 0 ? " " : cp437::toUtf8(one);
-        for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 47, 48, 73}) {
+        for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 47, 48, 63, 64, 65, 73, 129}) {
             for (std::size_t at = 0; at < length; ++at) {
                 Text text(length, 'a');
                 text[at] = static_cast<char>(b);
-                std::string out;
-                cp437::appendDisplayUtf8(out, text);
-                EXPECT_EQ(out, std::string(at, 'a') + glyph + std::string(length - 1 - at, 'a'))
-                    << "byte " << b << " at " << at << " of " << length;
+                SCOPED_TRACE("byte " + std::to_string(b) + " at " + std::to_string(at) + " of " +
+                             std::to_string(length));
+                EXPECT_EQ(displayForm(text), std::string(at, 'a') + glyph + std::string(length - 1 - at, 'a'));
+                if (::testing::Test::HasFailure()) return;
             }
         }
     }
@@ -81,10 +99,13 @@ TEST(Cp437, DisplayFormOfEveryPairOfBytesSideBySide) {
             for (const std::size_t at : {0, 3, 7, 15, 22}) {
                 Text text = plain;
                 text.replace(at, 2, pair);
-                std::string out;
-                cp437::appendDisplayUtf8(out, text);
                 const std::string expected = std::string(at, 'a') + glyphs + std::string(plain.size() - at - 2, 'a');
-                if (out != expected) {
+                std::string appended;
+                cp437::appendDisplayUtf8(appended, text);
+                std::string room(cp437::longestDisplayUtf8 * text.size(), ' ');
+                const char* end = cp437::writeDisplayUtf8(room.data(), text);
+                room.resize(static_cast<std::size_t>(end - room.data()));
+                if (appended != expected || room != expected) {
                     ADD_FAILURE() << "bytes " << first << ", " << second << " at " << at;
                     return;
                 }

@@ -107,20 +107,24 @@ void Console::newLine() {
 
 void Console::printLine(std::string_view text) {
     settleDots();
+    if (!updateIdle()) {
+        printTextThenLineEnd(text);
+        return;
+    }
+    // The update between the print and the line end would do nothing: the
+    // model takes both at once, and so does the display.
+    if (screen_.printLine(text)) display_->lineEnded();
+    display_->lineWritten(text);
+    update();
+}
+
+void Console::printTextThenLineEnd(std::string_view text) {
     const bool lineEnded = screen_.printText(text);
     if (!display_) {
         screen_.newLine();
         return;
     }
     if (lineEnded) display_->lineEnded();
-    if (updateIdle()) {
-        // The update between the print and the line end would do nothing:
-        // the display hears of both at once.
-        screen_.newLine();
-        display_->lineWritten(text);
-        update();
-        return;
-    }
     display_->textWritten(text);
     update();
     screen_.newLine();

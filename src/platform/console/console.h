@@ -69,8 +69,11 @@ public:
 
 private:
     void writeUnchecked(std::string_view bytes);
+    // printLine() as a print and a line end, an update after each.
+    [[gnu::noinline]] void printTextThenLineEnd(std::string_view text);
     // The display's update, after every operation; left out while the
-    // display has nothing to do but act on signals and none is noted.
+    // display has nothing to do but act on signals and none is noted
+    // (updateIdle(), which never holds without a display).
     void update() {
         if (!updateIdle() && display_) display_->update();
     }

@@ -1,5 +1,7 @@
 #include "platform/console/displays.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/console/screen_model.h"
@@ -93,57 +95,82 @@ void TerminalDisplay::release() noexcept {
 
 namespace {
 
-// Removes the last UTF-8 character of `text`, but nothing before `floor`.
-void dropLastCharacter(std::string& text, std::size_t floor) {
-    if (text.size() <= floor) return;
+// The size of `text` without its last UTF-8 character, but not below
+// `floor`.
+std::size_t withoutLastCharacter(std::string_view text, std::size_t floor) {
+    if (text.size() <= floor) return text.size();
     std::size_t end = text.size() - 1;
     while (end > floor && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text.erase(end);
+    return end;
 }
 
 }  // namespace
 
+void TranscriptDisplay::grow(std::size_t most) {
+    // Grown seldom and by much: below two blocks is what usually waits.
+    const std::size_t size = std::max({waiting_ + most, 2 * storeSize_, 2 * transcriptBlock});
+    auto bigger = std::make_unique_for_overwrite<char[]>(size);
+    if (waiting_ != 0) std::memcpy(bigger.get(), store_.get(), waiting_);
+    store_ = std::move(bigger);
+    storeSize_ = size;
+}
+
+void TranscriptDisplay::hold(std::string_view bytes) {
+    char* at = room(bytes.size());
+    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+    waiting_ += bytes.size();
+}
+
+void TranscriptDisplay::holdDisplayForm(std::string_view bytes) {
+    held(cp437::writeDisplayUtf8(room(cp437::longestDisplayUtf8 * bytes.size()), bytes));
+}
+
 void TranscriptDisplay::textWritten(std::string_view bytes) {
     if (dropped_) return;
     takeTypedLine();
-    cp437::appendDisplayUtf8(pending_, bytes);
-    typedStart_ = pending_.size();
+    holdDisplayForm(bytes);
+    typedStart_ = waiting_;
     if (!bytes.empty()) lineHasText_ = true;
     // Whole lines go out at a line end once a block is full, so twice that
     // much waiting is a line longer than a block (a long row of progress
     // dots): it goes out in pieces, and the text waiting stays small.
-    if (pending_.size() >= 2 * transcriptBlock) send();
+    if (waiting_ >= 2 * transcriptBlock) send();
 }
 
 void TranscriptDisplay::takeTypedLine() {
     if (typed_.empty()) return;  // every line but a line input's
-    pending_ += typed_;
+    hold(typed_);
     typed_.clear();
 }
 
 void TranscriptDisplay::lineEnded() {
     if (dropped_) return;
     takeTypedLine();
-    pending_ += '\n';
-    typedStart_ = pending_.size();
+    hold("\n");
+    typedStart_ = waiting_;
     lineHasText_ = false;
-    if (pending_.size() >= transcriptBlock) send();
+    if (waiting_ >= transcriptBlock) send();
 }
 
 void TranscriptDisplay::lineWritten(std::string_view bytes) {
     // A line that leaves the text waiting below a block (every contact
-    // line) goes in with its line end at once; any other as the text and
-    // the line end one after the other.
-    const std::size_t mostUtf8 = 3 * bytes.size();
-    if (dropped_ || !typed_.empty() || pending_.size() + mostUtf8 + 1 >= transcriptBlock) {
-        textWritten(bytes);
-        lineEnded();
+    // line) goes in with its line end at once, where there is room for it.
+    const std::size_t most = cp437::longestDisplayUtf8 * bytes.size() + 1;
+    if (dropped_ || !typed_.empty() || waiting_ + most >= transcriptBlock || storeSize_ - waiting_ < most) {
+        textThenLineEnd(bytes);
         return;
     }
-    cp437::appendDisplayUtf8(pending_, bytes);
-    pending_ += '\n';
-    typedStart_ = pending_.size();
+    char* end = cp437::writeDisplayUtf8(store_.get() + waiting_, bytes);
+    *end++ = '\n';
+    held(end);
+    typedStart_ = waiting_;
     lineHasText_ = false;
+}
+
+// Any other line: the text and the line end one after the other.
+void TranscriptDisplay::textThenLineEnd(std::string_view bytes) {
+    textWritten(bytes);
+    lineEnded();
 }
 
 void TranscriptDisplay::screenCleared() {
@@ -152,19 +179,20 @@ void TranscriptDisplay::screenCleared() {
 
 void TranscriptDisplay::keyEchoed(std::string_view bytes) {
     if (dropped_) return;
-    cp437::appendDisplayUtf8(reader_ == Reader::Terminal ? pending_ : typed_, bytes);
+    if (reader_ == Reader::Terminal) holdDisplayForm(bytes);
+    else cp437::appendDisplayUtf8(typed_, bytes);
     if (!bytes.empty()) lineHasText_ = true;
 }
 
 void TranscriptDisplay::byteErased() {
     if (dropped_) return;
     if (reader_ != Reader::Terminal) {
-        dropLastCharacter(typed_, 0);
-    } else if (pending_.size() > typedStart_) {
-        dropLastCharacter(pending_, typedStart_);  // not sent yet
+        typed_.resize(withoutLastCharacter(typed_, 0));
+    } else if (waiting_ > typedStart_) {
+        waiting_ = withoutLastCharacter(waiting(), typedStart_);  // not sent yet
     } else {
-        pending_ += "\b \b";
-        typedStart_ = pending_.size();
+        hold("\b \b");
+        typedStart_ = waiting_;
     }
 }
 
@@ -183,9 +211,9 @@ void TranscriptDisplay::flush() {
 }
 
 void TranscriptDisplay::send() {
-    if (pending_.empty()) return;
-    const bool ok = output_.write(pending_);
-    pending_.clear();
+    if (waiting_ == 0) return;
+    const bool ok = output_.write(waiting());
+    waiting_ = 0;
     typedStart_ = 0;
     if (ok) return;
     // A terminal that is gone stops the program; a file or pipe only loses
@@ -197,10 +225,10 @@ void TranscriptDisplay::send() {
 void TranscriptDisplay::release() noexcept {
     if (dropped_) return;
     takeTypedLine();
-    if (lineHasText_) pending_ += '\n';
+    if (lineHasText_) hold("\n");
     lineHasText_ = false;
-    output_.write(pending_);
-    pending_.clear();
+    output_.write(waiting());
+    waiting_ = 0;
     typedStart_ = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/console/display.h"
@@ -107,13 +108,28 @@ public:
 private:
     void send();
     void takeTypedLine();
+    [[gnu::noinline]] void textThenLineEnd(std::string_view bytes);
+    // Room for `most` bytes behind the text waiting, where they are then
+    // written and taken in by held().
+    char* room(std::size_t most) {
+        if (storeSize_ - waiting_ < most) grow(most);
+        return store_.get() + waiting_;
+    }
+    void grow(std::size_t most);
+    void held(const char* end) { waiting_ = static_cast<std::size_t>(end - store_.get()); }
+    void hold(std::string_view bytes);
+    void holdDisplayForm(std::string_view bytes);
+    std::string_view waiting() const { return {store_.get(), waiting_}; }
 
     TerminalOutput& output_;
     Reader reader_;
     std::function<void()> service_;
     const std::atomic<unsigned>* noted_;
-    std::string pending_;
-    std::size_t typedStart_ = 0;  // where the typed bytes of a line input start in pending_
+    // The text waiting to go out: the first waiting_ bytes of store_.
+    std::unique_ptr<char[]> store_;
+    std::size_t storeSize_ = 0;
+    std::size_t waiting_ = 0;
+    std::size_t typedStart_ = 0;  // where the typed bytes of a line input start in the text waiting
     std::string typed_;           // a line input's bytes, held until its line end
     bool lineHasText_ = false;    // the current line holds text (written or not)
     bool dropped_ = false;        // a write failed: nothing more is kept or sent

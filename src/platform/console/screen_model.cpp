@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 #include "text/cp437.h"
 #include "text/error.h"
@@ -18,10 +17,7 @@ ScreenModel::ScreenModel(int rows, int columns)
     : rows_(std::max(rows, 1)),
       columns_(std::max(columns, 1)),
       cells_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_), blank),
-      rowOrder_(static_cast<std::size_t>(rows_)),
-      window_{1, 1, columns_, rows_} {
-    std::iota(rowOrder_.begin(), rowOrder_.end(), 0);
-}
+      window_{1, 1, columns_, rows_} {}
 
 void ScreenModel::clearScreen() {
     for (int r = window_.top; r <= window_.bottom; ++r)
@@ -47,6 +43,7 @@ void ScreenModel::setTextWindow(int left, int top, int right, int bottom) {
     const bool outOfRange = left < 1 || top < 1 || right > largestWindowValue ||
                             bottom > largestWindowValue || right > columns_ || bottom > rows_;
     if (outOfRange) raiseError(err::illegalArgument);
+    unturnRing();
     window_ = {left, top, right, bottom};
     // Output never writes outside the window, so this holds until the
     // window changes.
@@ -125,35 +122,23 @@ bool ScreenModel::eraseBack() {
     return true;
 }
 
-void ScreenModel::scrollUp() {
-    // The window's rows move up by their numbers alone: the top row's
-    // storage becomes the bottom row.
-    int* const order = rowOrder_.data() + (window_.top - 1);
-    const int height = window_.height();
-    const int topRow = order[0];
-    std::copy(order + 1, order + height, order);
-    order[height - 1] = topRow;
-    // The cells left and right of the window moved up with them; a column
-    // of them that holds one byte throughout looks the same either way.
-    if (!outsideColumnsUniform_) turnOutsideColumnsBack();
-    std::memset(&at(window_.bottom, window_.left), blank, static_cast<std::size_t>(window_.width()));
+void ScreenModel::unturnRing() {
+    if (ring_ == 0) return;
+    const auto storedRowStart = [&](int index) { return cells_.begin() + index * columns_; };
+    std::rotate(storedRowStart(window_.top - 1), storedRowStart(window_.top - 1 + ring_),
+                storedRowStart(window_.bottom));
+    ring_ = 0;
 }
 
 void ScreenModel::turnOutsideColumnsBack() {
     // Each column left and right of the window is turned back down by one
     // row, as it was before the rows moved.
-    int* const order = rowOrder_.data() + (window_.top - 1);
-    const int height = window_.height();
-    const auto cellAt = [&](int windowRow, int column) -> unsigned char& {
-        return cells_[static_cast<std::size_t>(order[windowRow]) * static_cast<std::size_t>(columns_) +
-                      static_cast<std::size_t>(column - 1)];
-    };
     for (int c = 1; c <= columns_; ++c) {
         if (c == window_.left) c = window_.right + 1;
         if (c > columns_) break;
-        const unsigned char topCell = cellAt(height - 1, c);  // the old top row's cell
-        for (int r = height - 1; r > 0; --r) cellAt(r, c) = cellAt(r - 1, c);
-        cellAt(0, c) = topCell;
+        const unsigned char topCell = at(window_.bottom, c);  // the old top row's cell
+        for (int r = window_.bottom; r > window_.top; --r) at(r, c) = at(r - 1, c);
+        at(window_.top, c) = topCell;
     }
 }
 

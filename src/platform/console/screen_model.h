@@ -68,6 +68,22 @@ public:
         writeWithinRow(text);
         return false;
     }
+    // printText() and then newLine(), as one change; returns what printText
+    // returns.
+    bool printLine(std::string_view text) {
+        // Most lines fit in the cursor's row, and no move is pending then.
+        if (text.empty() || text.size() >= roomInRow()) {
+            const bool lineEnd = printAnyText(text);
+            newLine();
+            return lineEnd;
+        }
+        std::memcpy(cursorCell(), text.data(), text.size());
+        if (row_ < window_.bottom) ++row_;
+        else scrollUp();
+        column_ = window_.left;
+        ++generation_;
+        return false;
+    }
     // Writes the bytes at the cursor without the fit check (prompts, echo).
     void writeBytes(std::string_view bytes);
     // Ends the screen line: a pending move first, then to the next row's
@@ -92,23 +108,52 @@ public:
     std::string dump(int firstRow = 1, int lastRow = -1) const;
 
 private:
+    // Where a screen row's cells are stored: rows outside the window where
+    // they are, the window's rows as a ring that starts ring_ rows down.
+    std::size_t storedRow(int row) const {
+        int stored = row - 1;
+        if (row >= window_.top && row <= window_.bottom) {
+            stored += ring_;
+            if (stored >= window_.bottom) stored -= window_.height();
+        }
+        return static_cast<std::size_t>(stored);
+    }
     const unsigned char* rowStart(int row) const {
-        return cells_.data() + static_cast<std::size_t>(rowOrder_[static_cast<std::size_t>(row - 1)]) *
-                                   static_cast<std::size_t>(columns_);
+        return cells_.data() + storedRow(row) * static_cast<std::size_t>(columns_);
     }
     unsigned char& at(int row, int column) { return const_cast<unsigned char*>(rowStart(row))[column - 1]; }
+    // The cursor's cell: the cursor stands in the window, always in the ring.
+    unsigned char* cursorCell() {
+        int stored = row_ - 1 + ring_;
+        if (stored >= window_.bottom) stored -= window_.height();
+        return cells_.data() + static_cast<std::size_t>(stored) * static_cast<std::size_t>(columns_) +
+               static_cast<std::size_t>(column_ - 1);
+    }
     std::size_t roomInRow() const { return static_cast<std::size_t>(window_.right - column_ + 1); }
     // A write of bytes that end left of the window's right column.
     void writeWithinRow(std::string_view bytes) {
         ++generation_;
-        std::memcpy(&at(row_, column_), bytes.data(), bytes.size());
+        std::memcpy(cursorCell(), bytes.data(), bytes.size());
         column_ += static_cast<int>(bytes.size());
     }
     // The print of any text by the output rule.
     bool printAnyText(std::string_view text);
     void writeAcrossRows(std::string_view bytes);
     void carryOutPendingMove();
-    void scrollUp();
+    // Scrolls the window's rows up by one, a blank row at the bottom: the
+    // ring turns by one row, the top row's storage becoming the bottom row.
+    void scrollUp() {
+        const auto topRow = static_cast<std::size_t>(window_.top - 1 + ring_);
+        if (++ring_ == window_.height()) ring_ = 0;
+        // The cells left and right of the window moved up with them; a
+        // column of them that holds one byte throughout looks the same
+        // either way.
+        if (!outsideColumnsUniform_) turnOutsideColumnsBack();
+        std::memset(cells_.data() + topRow * static_cast<std::size_t>(columns_) + (window_.left - 1), ' ',
+                    static_cast<std::size_t>(window_.width()));
+    }
+    // Moves the window's rows to where the ring starts at the window's top.
+    void unturnRing();
     void turnOutsideColumnsBack();
     // Whether each column left and right of the window holds one byte in
     // all the window's rows.
@@ -116,11 +161,11 @@ private:
 
     int rows_;
     int columns_;
-    // The cells row by row; screen row r is stored as row rowOrder_[r - 1],
-    // so a scroll moves row numbers, not cells.
+    // The cells row by row, the window's rows turned by ring_ (storedRow):
+    // a scroll turns the ring and blanks one row, and moves no other cell.
     std::vector<unsigned char> cells_;
-    std::vector<int> rowOrder_;
     TextWindow window_;
+    int ring_ = 0;
     // Each column beside the window holds one byte in all its rows: a
     // scroll, which moves whole rows, then leaves those cells as they were.
     bool outsideColumnsUniform_ = true;

@@ -348,6 +348,31 @@ TEST(ConsoleOutput, AnUpdateThatOnlyActsOnSignalsWaitsForOne) {
     EXPECT_EQ(screen.dump(1, 5), "QQ4RTV\nQQ2KLM\nQQ8PWS\nQQ9XPR\n\n");
 }
 
+// A stop noted while a line goes to the display (as a signal may come at
+// any time) is acted on right after the line and its line end.
+TEST(ConsoleOutput, AStopNotedDuringALineIsActedOnAfterIt) {
+    class NotingDisplay : public SignalDisplay {
+    public:
+        void textWritten(std::string_view bytes) override {
+            SignalDisplay::textWritten(bytes);
+            noted = 1;
+            stopNoted = true;
+        }
+    };
+    ScreenModel screen;
+    ScriptedKeys keys;
+    NotingDisplay display;
+    Console console(screen, keys, &display);
+    console.setTextWindow(1, 10, 79, 24);
+    console.screen().setCursor(15, 1);
+    EXPECT_THROW(console.printLine("QQ2KLM"), ProgramStop);
+    EXPECT_EQ(display.events, "[QQ2KLM]/");
+    EXPECT_EQ(display.updates, 1);
+    EXPECT_EQ(screen.dump(23, 24), "QQ2KLM\n\n");
+    EXPECT_EQ(screen.cursorRow(), 24);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+}
+
 // A line printed at once leaves the screen, the cursor and the display's
 // events as a print and a line end do, wrapping and scrolling alike, and a
 // stop noted before it is acted on where the print would act on it: after
@@ -357,12 +382,16 @@ TEST(ConsoleOutput, PrintLineIsAPrintAndALineEnd) {
         const char* name;
         int column;  // the cursor's column in the bottom row of the window
         std::string text;
+        std::string before = "";  // printed before the line
+        bool dots = false;        // progress dots owed before the line
     } cases[] = {
         {"a contact line", 1, std::string(72, 'x') + "325"},
         {"not fitting after the cursor", 40, std::string(50, 'y')},
         {"wider than the window", 1, std::string(100, 'z')},
         {"up to the bottom right cell", 6, std::string(74, 'w')},
         {"empty", 7, ""},
+        {"after a move left pending", 70, "QQ2KLM", std::string(10, 'p')},
+        {"after dots owed", 1, "QQ2KLM", "", true},
     };
     for (const auto& c : cases) {
         for (const bool signalNoted : {false, true}) {
@@ -375,6 +404,8 @@ TEST(ConsoleOutput, PrintLineIsAPrintAndALineEnd) {
                 console->printText("QRX");
                 console->setTextWindow(1, 10, 79, 24);
                 console->screen().setCursor(15, c.column);
+                console->printText(c.before);
+                if (c.dots) console->printDot();
             }
             for (SignalDisplay* display : {&twoDisplay, &oneDisplay}) {
                 display->noted = signalNoted ? 1 : 0;

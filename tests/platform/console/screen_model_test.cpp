@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "text/cp437.h"
 #include "text/error.h"
 
 namespace veldris {
@@ -278,6 +279,18 @@ public:
         at(row_, column_) = ' ';
     }
 
+    char cell(int r, int c) const { return cells_[static_cast<std::size_t>((r - 1) * columns_ + c - 1)]; }
+    // As ScreenModel::dump shows the whole screen (no cell holds byte 0).
+    std::string dump() const {
+        std::string out;
+        for (int r = 1; r <= rows_; ++r) {
+            std::string_view row(&cells_[static_cast<std::size_t>((r - 1) * columns_)], static_cast<std::size_t>(columns_));
+            while (!row.empty() && row.back() == ' ') row.remove_suffix(1);
+            out += cp437::toUtf8(row) + "\n";
+        }
+        return out;
+    }
+
     void expectSameAs(const ScreenModel& model) const {
         for (int r = 1; r <= rows_; ++r)
             EXPECT_EQ(model.rowBytes(r), std::string_view(&cells_[static_cast<std::size_t>((r - 1) * columns_)],
@@ -324,7 +337,7 @@ TEST(ScreenModel, RandomOutputMatchesACellByCellScreen) {
             SCOPED_TRACE("round " + std::to_string(round) + ", operation " + std::to_string(op));
             std::string text(static_cast<std::size_t>(below(3 * columns)), ' ');
             for (char& c : text) c = static_cast<char>('a' + below(letters));
-            switch (below(7)) {
+            switch (below(8)) {
                 case 0: {
                     int left = 1 + below(columns), right = 1 + below(columns);
                     int top = 1 + below(rows), bottom = 1 + below(rows);
@@ -344,6 +357,13 @@ TEST(ScreenModel, RandomOutputMatchesACellByCellScreen) {
                 case 3: model.writeBytes(text); plain.writeBytes(text); break;
                 case 4: model.newLine(); plain.newLine(); break;
                 case 5: model.eraseBack(); plain.eraseBack(); break;
+                case 6: {
+                    const std::string line = text.substr(0, static_cast<std::size_t>(below(columns + 2)));
+                    model.printLine(line);
+                    plain.printText(line);
+                    plain.newLine();
+                    break;
+                }
                 default:
                     if (below(4) == 0) {
                         model.clearScreen();
@@ -354,6 +374,53 @@ TEST(ScreenModel, RandomOutputMatchesACellByCellScreen) {
                         plain.printText(shortText);
                     }
             }
+            plain.expectSameAs(model);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+// A scroll turns the window's rows as a ring: every read (a cell, a row,
+// the dump) after any number of scrolls, and after the window changes
+// with the ring turned anywhere, sees the rows where they were moved to.
+TEST(ScreenModel, ReadsAfterManyScrollsMatchACellByCellScreen) {
+    const struct {
+        const char* name;
+        TextWindow window;
+        TextWindow next;  // the window after the scrolls
+    } cases[] = {
+        {"the contact window", {1, 10, 79, 24}, {1, 1, 80, 25}},
+        {"the whole screen", {1, 1, 80, 25}, {1, 10, 79, 24}},
+        {"one row", {5, 7, 60, 7}, {1, 5, 80, 9}},
+        {"two rows, inside the next window", {3, 12, 70, 13}, {2, 11, 75, 14}},
+        {"the next window overlapping the bottom", {1, 20, 80, 25}, {1, 1, 80, 22}},
+    };
+    for (const auto& c : cases) {
+        for (int scrolls = 0; scrolls <= 2 * c.window.height() + 1; ++scrolls) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(scrolls) + " scrolls");
+            ScreenModel model;
+            CellByCellScreen plain(model.rows(), model.columns());
+            fillScreen(model);
+            for (int r = 1; r <= model.rows(); ++r) {
+                plain.setCursor(r, 1);
+                plain.writeBytes(std::string(static_cast<std::size_t>(80 - (r == 25)), static_cast<char>('A' + r - 1)));
+            }
+            plain.setCursor(1, 1);
+            const auto line = [&](int i) {
+                const std::string text = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 9), '\xC4');
+                model.printLine(text);
+                plain.printText(text);
+                plain.newLine();
+            };
+            model.setTextWindow(c.window.left, c.window.top, c.window.right, c.window.bottom);
+            plain.setTextWindow(c.window);
+            for (int i = 0; i < c.window.height() + scrolls; ++i) line(i);
+            plain.expectSameAs(model);
+            EXPECT_EQ(model.dump(), plain.dump());
+            EXPECT_EQ(model.cell(c.window.bottom - 1, c.window.left), plain.cell(c.window.bottom - 1, c.window.left));
+            model.setTextWindow(c.next.left, c.next.top, c.next.right, c.next.bottom);
+            plain.setTextWindow(c.next);
+            for (int i = 0; i < c.next.height() + 3; ++i) line(100 + i);
             plain.expectSameAs(model);
             if (::testing::Test::HasFailure()) return;
         }

@@ -157,6 +157,30 @@ TEST(Transcript, ALineAtOnceGoesOutAsTextAndLineEnd) {
     }
 }
 
+// Text waiting goes out as it was shown, however much room a text needs
+// beside it: glyphs of three UTF-8 bytes, more of them than two blocks.
+TEST(Transcript, TextWaitingStaysWhenAWideTextNeedsMoreRoom) {
+    const std::string contact = "02.09.1995   14:00   QQ2KLM         52001     55001     JO40XP      325";
+    for (const std::size_t glyphs : {std::size_t{10}, block / 2, block, 3 * block}) {
+        SCOPED_TRACE(glyphs);
+        RecordingOutput output;
+        TranscriptDisplay transcript(output, Reader::Keeper, nullptr);
+        std::string expected;
+        for (int i = 0; i < 3; ++i) {
+            transcript.lineWritten(contact);
+            expected += contact + "\n";
+        }
+        transcript.textWritten(std::string(glyphs, '\xC4'));
+        transcript.lineWritten("\x81");
+        for (std::size_t i = 0; i < glyphs; ++i) expected += "─";
+        expected += "ü\n";
+        transcript.lineWritten(contact);
+        expected += contact + "\n";
+        transcript.release();
+        EXPECT_EQ(output.all(), expected);
+    }
+}
+
 TEST(Transcript, ALineLongerThanTwoBlocksGoesOutInPieces) {
     RecordingOutput output;
     TranscriptDisplay transcript(output, Reader::Keeper, nullptr);
