@@ -14,7 +14,10 @@ constexpr std::size_t usualRoom = 128;
 }  // namespace
 
 ClubLog::ClubLog(const ConversionSettings& settings, std::initializer_list<ClubLogSink*> sinks)
-    : settings_(settings), sinks_(sinks), margin_(marginText(settings.leftMargin)) {
+    : settings_(settings),
+      sinks_(sinks),
+      margin_(marginText(settings.leftMargin)),
+      separator_(pageSeparatorLine(settings)) {
     if (sinks_.size() == 1) direct_ = sinks_.front();
 }
 
@@ -42,13 +45,6 @@ void ClubLog::begin(const LogHeader& header) {
     header_ = header;
     pageHeader_ = buildPageHeader(header_, settings_, pageNumber_);
     linesOnPage_ = 0;
-    writeHeader();
-}
-
-// The header made for the first page serves every page: only its page
-// number changes.
-void ClubLog::writeHeader() {
-    renumberPageLine(pageHeader_[pageNumberRow], header_, pageNumber_);
     for (const Text& text : pageHeader_) line(PageLine::Header, text);
 }
 
@@ -60,11 +56,14 @@ void ClubLog::nextLine() {
     if (!(linesOnPage_ <= settings_.qsosPerPage)) newPage();
 }
 
+// The header made for the first page serves every page: only its page
+// number changes. Each sink takes it with the separator in one call.
 void ClubLog::newPage() {
-    breakLine(pageSeparatorLine(settings_));
+    room_ = nullptr;
     linesOnPage_ = 1;
     pageNumber_ += 1;
-    writeHeader();
+    renumberPageLine(pageHeader_[pageNumberRow], header_, pageNumber_);
+    for (ClubLogSink* sink : sinks_) sink->pageBreak(separator_, static_cast<int>(pageNumber_), margin_, pageHeader_);
 }
 
 // The usual line written in the room of the one sink; false for a sink

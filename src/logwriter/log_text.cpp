@@ -161,26 +161,31 @@ void putWordBytes(char* out, std::uint64_t word, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<char>(word >> (8 * i));
 }
 
-// The exchange of a report below 1000 and a serial below usualLimit as the
-// first eight bytes of its field: the report's digits, the serial's filled
-// with zeros to three, blanks behind.
-std::uint64_t usualExchange(std::uint32_t report, std::uint32_t serial) {
-    std::uint64_t digits;  // the serial's, blanks behind
-    if (serial < shortSerialLimit) {
-        digits = shortSerials[serial] | blanks << 32;
-    } else {
-        const ThreeDigits& high = threeDigits[serial / thousand];
-        const std::uint32_t shift = 8 * high.count;
-        digits = high.left | std::uint64_t{threeDigits[serial % thousand].zeros} << shift |
-                 blanks << (shift + 24);
-    }
+// The serial of a usual exchange as the first eight bytes it writes: its
+// digits filled with zeros to three, blanks behind.
+std::uint64_t serialBytes(std::uint32_t serial) {
+    if (serial < shortSerialLimit) return shortSerials[serial] | blanks << 32;
+    const ThreeDigits& high = threeDigits[serial / thousand];
+    const std::uint32_t shift = 8 * high.count;
+    return high.left | std::uint64_t{threeDigits[serial % thousand].zeros} << shift | blanks << (shift + 24);
+}
+
+// The exchange of a report below 1000 and a serial below usualLimit in its
+// field at `field`, cut to the field: the report's digits, then the
+// serial's. Each word is written over the bytes behind the one before, the
+// last the gap behind the field; up to four bytes beyond it, the next
+// field's, which is written after it.
+void putUsualExchange(char* field, std::uint32_t report, std::uint32_t serial) {
     const ThreeDigits& shown = threeDigits[report];
-    return shown.left | digits << (8 * shown.count);
+    putWordBytes(field, shown.left, 4);
+    putWordBytes(field + shown.count, serialBytes(serial), 8);
+    putWordBytes(field + exchangeWidth, blanks, 4);
 }
 
 // An exchange in its field at `field`: the report's digits and the
-// serial's, filled to three, cut to the field or filled with blanks.
-void putExchangeAt(char* field, float report, float serial) {
+// serial's, filled to three, cut to the field or filled with blanks. Out
+// of the usual line's way, which then needs no room on the stack.
+[[gnu::noinline]] void putExchangeAt(char* field, float report, float serial) {
     char whole[exchangeRoom];
     std::memcpy(whole, "        ", 8);
     LineCursor out{whole};
@@ -203,7 +208,7 @@ bool wholeBelow(float x, float limit, std::uint32_t& n) {
     std::uint32_t r;
     std::uint32_t s;
     if (!wholeBelow(report, float{thousand}, r) || !wholeBelow(serial, float{usualLimit}, s)) return false;
-    putWordBytes(field, usualExchange(r, s), exchangeWidth);
+    putUsualExchange(field, r, s);
     return true;
 }
 
