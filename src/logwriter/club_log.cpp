@@ -18,7 +18,7 @@ ClubLog::ClubLog(const ConversionSettings& settings, std::initializer_list<ClubL
       sinks_(sinks),
       margin_(marginText(settings.leftMargin)),
       separator_(pageSeparatorLine(settings)) {
-    if (sinks_.size() == 1) direct_ = sinks_.front();
+    if (!sinks_.empty()) direct_ = sinks_.front();
 }
 
 void ClubLog::open() {
@@ -66,8 +66,9 @@ void ClubLog::newPage() {
     for (ClubLogSink* sink : sinks_) sink->pageBreak(separator_, static_cast<int>(pageNumber_), margin_, pageHeader_);
 }
 
-// The usual line written in the room of the one sink; false for a sink
-// without room and for any other line, which goes as a whole text.
+// The usual line written in the room of the first sink, the others taking
+// it as a whole text behind it; false for a first sink without room and
+// for any other line, which goes to all as a whole text.
 [[gnu::always_inline]] inline bool ClubLog::directContact(const QsoRecord& qso) {
     const std::size_t most = margin_.size() + usualQsoLineRoom(qso);
     if (room_ == nullptr || most > roomSize_) {
@@ -85,7 +86,18 @@ void ClubLog::newPage() {
     }
     const char* end = formatUsualQsoLineAt(qso, at);
     if (end == nullptr) return false;
+    if (sinks_.size() == 1) {
+        room_ = direct_->contactLineAt(end, roomSize_);
+        return true;
+    }
+    // Copied for the others first: the room may move once the line is in.
+    const auto size = static_cast<std::size_t>(end - at);
+    if (line_.size() < size) line_.resize(size);
+    std::memcpy(line_.data(), at, size);
     room_ = direct_->contactLineAt(end, roomSize_);
+    const std::string_view text(line_.data(), size);
+    for (std::size_t k = 1; k < sinks_.size(); ++k)
+        sinks_[k]->pageLine(PageLine::Contact, static_cast<int>(pageNumber_), margin_, text);
     return true;
 }
 

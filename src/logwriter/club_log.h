@@ -79,8 +79,8 @@ private:
     Text margin_;
     Text separator_;  // the line between two pages
     Text line_;  // reused from contact to contact
-    // The one sink, while it gives room for contact lines: a usual line is
-    // written there, with no copy and one call.
+    // The first sink, while it gives room for contact lines: a usual line
+    // is written there, with no copy and one call.
     ClubLogSink* direct_ = nullptr;
     char* room_ = nullptr;  // its room for the next contact line, null when none is held
     std::size_t roomSize_ = 0;

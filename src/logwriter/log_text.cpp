@@ -10,6 +10,10 @@
 #include "text/numbers.h"
 #include "text/strings.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace veldris {
 
 namespace {
@@ -212,6 +216,31 @@ bool wholeBelow(float x, float limit, std::uint32_t& n) {
     return true;
 }
 
+// The four numbers of the two exchanges in `n` (report and serial sent,
+// then received), true, when each is a whole number below its limit, as
+// wholeBelow takes it: a report below 1000, a serial below usualLimit.
+// All four at once where the host has a vector unit.
+bool usualExchangeNumbers(const QsoRecord& qso, std::uint32_t (&n)[4]) {
+#if defined(__SSE2__)
+    const __m128 x = _mm_setr_ps(qso.reportSent, qso.serialSent, qso.reportReceived, qso.serialReceived);
+    const auto limitBits = [](std::uint32_t limit) { return std::bit_cast<int>(static_cast<float>(limit)); };
+    const __m128i limits = _mm_setr_epi32(limitBits(thousand), limitBits(usualLimit), limitBits(thousand),
+                                          limitBits(usualLimit));
+    const __m128i whole = _mm_cvttps_epi32(x);
+    // The bits of a negative number (-0 too) are below the limit's when
+    // compared with a sign: its sign bit keeps it out.
+    const int exact = _mm_movemask_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(whole), x));
+    const int below = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(_mm_castps_si128(x), limits)));
+    if ((exact & below & ~_mm_movemask_ps(x)) != 0xF) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(n), whole);
+    return true;
+#else
+    return wholeBelow(qso.reportSent, float{thousand}, n[0]) && wholeBelow(qso.serialSent, float{usualLimit}, n[1]) &&
+           wholeBelow(qso.reportReceived, float{thousand}, n[2]) &&
+           wholeBelow(qso.serialReceived, float{usualLimit}, n[3]);
+#endif
+}
+
 // At most 16 bytes from `from` at `out`, in two copies of fixed size that
 // may overlap: a call or a locator is too short to be worth a call.
 void putShort(char* out, const char* from, std::size_t count) {
@@ -254,10 +283,15 @@ char* formatUsualQsoLineAt(const QsoRecord& qso, char* out) {
     std::memcpy(out + 16, time.data() + 2, 2);
     static_assert(callWidth <= 16);
     putShort(out + callColumn, qso.call.data(), std::min(qso.call.size(), callWidth));
-    if (!putUsualExchangeAt(out + sentColumn, qso.reportSent, qso.serialSent))
-        putExchangeAt(out + sentColumn, qso.reportSent, qso.serialSent);
-    if (!putUsualExchangeAt(out + receivedColumn, qso.reportReceived, qso.serialReceived))
-        putExchangeAt(out + receivedColumn, qso.reportReceived, qso.serialReceived);
+    if (std::uint32_t n[4]; usualExchangeNumbers(qso, n)) {
+        putUsualExchange(out + sentColumn, n[0], n[1]);
+        putUsualExchange(out + receivedColumn, n[2], n[3]);
+    } else {
+        if (!putUsualExchangeAt(out + sentColumn, qso.reportSent, qso.serialSent))
+            putExchangeAt(out + sentColumn, qso.reportSent, qso.serialSent);
+        if (!putUsualExchangeAt(out + receivedColumn, qso.reportReceived, qso.serialReceived))
+            putExchangeAt(out + receivedColumn, qso.reportReceived, qso.serialReceived);
+    }
     if (locator.size() <= 16)
         putShort(out + locatorColumn, locator.data(), locator.size());
     else
