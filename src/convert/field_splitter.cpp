@@ -360,19 +360,18 @@ UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, cha
     const std::uint64_t stops = low | pairs;
     if (stops == 0) return joinFrom(bytes, kind, out, front, countOnes(semicolons));
     const auto first = static_cast<std::size_t>(std::countr_zero(stops));
-    const int count = countOnes(semicolons & ((std::uint64_t{1} << first) - 1));
-    const unsigned behind = first > 0 ? unsigned(semicolons >> (first - 1)) & 1 : 0;
-    // The ";" from `first` on, behind the one before: empty fields.
-    const std::size_t run = behind ? static_cast<std::size_t>(std::countr_one(semicolons >> first)) : 0;
+    // A ";" there is behind one: the empty fields of a run up to the next byte.
+    const auto run = static_cast<std::size_t>(std::countr_one(semicolons >> first));
     const std::size_t lineEnd = first + run;
     if (lineEnd >= front || (p[lineEnd] != '\r' && p[lineEnd] != '\n'))
-        return joinFrom(bytes, kind, out, first, count);
-    // An empty line is passed over, and a line of another count of fields
-    // is dropped at its end or stops the run: both by the general way.
-    if (lineEnd == 0 || run > 16 || count + static_cast<int>(run) + 1 != fieldCount(kind)) return {};
+        return joinFrom(bytes, kind, out, first, countOnes(semicolons & ((std::uint64_t{1} << first) - 1)));
+    // An empty line (no ";" before its end) is passed over, and a line of
+    // another count of fields is dropped at its end or stops the run: both
+    // by the general way.
+    if (run > 16 || countOnes(semicolons & ((std::uint64_t{1} << lineEnd) - 1)) + 1 != fieldCount(kind)) return {};
     if (run > 0) std::memcpy(out + first, blankFields, 16);
     if (run > 8) std::memcpy(out + first + 16, blankFields, 16);
-    const std::size_t taken = lineEnd + 1 + (p[lineEnd] == '\r' && p[lineEnd + 1] == '\n');
+    const std::size_t taken = lineEnd + 1 + (std::memcmp(p + lineEnd, "\r\n", 2) == 0);
     return {taken, lineEnd + run};
 }
 
