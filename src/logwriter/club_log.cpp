@@ -86,11 +86,16 @@ void ClubLog::newPage() {
     }
     const char* end = formatUsualQsoLineAt(qso, at);
     if (end == nullptr) return false;
-    if (sinks_.size() == 1) {
+    if (sinks_.size() == 1)
         room_ = direct_->contactLineAt(end, roomSize_);
-        return true;
-    }
-    // Copied for the others first: the room may move once the line is in.
+    else
+        contactLineForAll(at, end);
+    return true;
+}
+
+// The line written in the first sink's room, for it and the others. It is
+// copied for the others first: the room may move once the line is in.
+void ClubLog::contactLineForAll(const char* at, const char* end) {
     const auto size = static_cast<std::size_t>(end - at);
     if (line_.size() < size) line_.resize(size);
     std::memcpy(line_.data(), at, size);
@@ -98,7 +103,6 @@ void ClubLog::newPage() {
     const std::string_view text(line_.data(), size);
     for (std::size_t k = 1; k < sinks_.size(); ++k)
         sinks_[k]->pageLine(PageLine::Contact, static_cast<int>(pageNumber_), margin_, text);
-    return true;
 }
 
 void ClubLog::contact(const QsoRecord& qso) {

@@ -70,6 +70,7 @@ private:
     void line(PageLine kind, std::string_view text);
     void breakLine(std::string_view text);
     bool directContact(const QsoRecord& qso);
+    [[gnu::noinline]] void contactLineForAll(const char* at, const char* end);
     void sharedContact(const QsoRecord& qso);
 
     const ConversionSettings& settings_;
