@@ -214,9 +214,9 @@ UsualRecordLine joinFrom(std::string_view bytes, RecordKind kind, char* out, std
     // The bytes that may be looked at one by one: those of the buffer that
     // a line that can be joined reaches.
     const std::size_t end = std::min(n, maxNumberItem + 1);
-    // Sixteen bytes from `place` on; behind the end
-    // of `bytes` double quotes, which make the line that reaches them one
-    // for the general way, as a line cut by the buffer's end is.
+    // Sixteen bytes from `place` on; behind the end of `bytes` double
+    // quotes, which make the line that reaches them one for the general
+    // way, as a line cut by the buffer's end is.
     const auto block = [p, n](std::size_t place) {
         if (place + 16 <= n) return load16(p + place);
         char padded[16];
@@ -368,7 +368,7 @@ UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, cha
     // An empty line (no ";" before its end) is passed over, and a line of
     // another count of fields is dropped at its end or stops the run: both
     // by the general way.
-    if (run > 16 || countOnes(semicolons & ((std::uint64_t{1} << lineEnd) - 1)) + 1 != fieldCount(kind)) return {};
+    if (run > 15 || countOnes(semicolons & ((std::uint64_t{1} << lineEnd) - 1)) + 1 != fieldCount(kind)) return {};
     if (run > 0) std::memcpy(out + first, blankFields, 16);
     if (run > 8) std::memcpy(out + first + 16, blankFields, 16);
     const std::size_t taken = lineEnd + 1 + (std::memcmp(p + lineEnd, "\r\n", 2) == 0);
