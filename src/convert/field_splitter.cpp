@@ -170,28 +170,9 @@ namespace {
 
 using wordbytes::Bytes16;
 using wordbytes::load16;
+using wordbytes::markedBits;
 
 void store16(char* p, Bytes16 v) { std::memcpy(p, &v, sizeof v); }
-
-// The sixteen bytes from the one before `p` on, where nothing may be read
-// before `p`: that one as 0.
-Bytes16 firstBehind(const char* p) {
-    char bytes[16] = {};
-    std::memcpy(bytes + 1, p, 15);
-    return load16(bytes);
-}
-
-// The bytes marked in a comparison as the marks of two words (wordbytes),
-// in memory order.
-struct Marks16 {
-    std::uint64_t first;
-    std::uint64_t second;
-};
-Marks16 marksOf(Bytes16 compared) {
-    Marks16 m;
-    std::memcpy(&m, &compared, sizeof m);
-    return {m.first & wordbytes::highBits, m.second & wordbytes::highBits};
-}
 
 // The first `count` places of sixteen marked (0xFF), the others 0; `count`
 // at most 16: read out of a row of sixteen marks, then sixteen zeros.
@@ -200,124 +181,198 @@ Bytes16 firstPlaces(std::size_t count) {
     return load16(marks + 16 - count);
 }
 
-// The semicolons counted in the places of sixteen bytes, and `alone` more.
-// No place, nor two of them, holds more than the whole count, which is
-// below 256 on a line that can be joined.
-int semicolonsIn(Bytes16 counted, std::size_t alone) {
+// The semicolons counted in the places of sixteen bytes. No place, nor two
+// of them, holds more than the whole count, which is below 256 on a line
+// that can be joined.
+int semicolonsIn(Bytes16 counted) {
     std::uint64_t halves[2];
     std::memcpy(halves, &counted, sizeof halves);
-    return static_cast<int>(((halves[0] + halves[1]) * wordbytes::ones) >> 56) + static_cast<int>(alone);
+    return static_cast<int>(((halves[0] + halves[1]) * wordbytes::ones) >> 56);
 }
 
-}  // namespace
+// The bits set in a mask; std::popcount is a library call where the
+// target lacks the instruction.
+int countOnes(std::uint64_t x) {
+    x -= x >> 1 & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + (x >> 2 & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>(x * wordbytes::ones >> 56);
+}
 
-UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, char* out) {
-    constexpr unsigned char semicolonToComma = ';' ^ ',';
-    constexpr unsigned char lowest = ',' + 1;  // a blank, a line end, every byte that makes a line unusual
+// A run of ";" is joined as its first one and " ," for each further one:
+// the empty fields between them are blanks. Sixteen of those at a time.
+constexpr char blankFields[17] = " , , , , , , , ,";
+
+constexpr unsigned char semicolonToComma = ';' ^ ',';
+constexpr unsigned char lowest = ',' + 1;  // a blank, a line end, every byte that makes a line unusual
+
+// The usual line from byte `from` on, where the ones before it are
+// written as they are but for their ";", which is `semicolons` times.
+UsualRecordLine joinFrom(std::string_view bytes, RecordKind kind, char* out, std::size_t from, int semicolons) {
     const char* const p = bytes.data();
     const std::size_t n = bytes.size();
-    // Sixteen bytes are read no further than a line that can be joined reaches.
-    const std::size_t blocksEnd = std::min(n, maxNumberItem + 16);
-    char* const start = out;
-    // The semicolons before byte i: in the places of sixteen bytes, and alone.
+    // The bytes that may be looked at one by one: those of the buffer that
+    // a line that can be joined reaches.
+    const std::size_t end = std::min(n, maxNumberItem + 1);
+    // Sixteen bytes from `place` on; behind the end of `bytes` double
+    // quotes, which make the line that reaches them one for the general
+    // way, as a line cut by the buffer's end is.
+    const auto block = [p, n](std::size_t place) {
+        if (place + 16 <= n) return load16(p + place);
+        char padded[16];
+        std::memset(padded, '"', sizeof padded);
+        if (place < n) std::memcpy(padded, p + place, n - place);
+        return load16(padded);
+    };
+    // The semicolons before byte i: in the places of sixteen bytes, and
+    // those counted one by one.
     Bytes16 counted{};
-    std::size_t countedAlone = 0;
-    std::size_t i = 0;
+    int alone = semicolons;
+    std::size_t i = from;
+    char* at = out + from;  // where byte i goes
+    unsigned behind = from > 0 && p[from - 1] == ';';  // 1 when the byte before i is a ";"
     for (;;) {
-        // Sixteen bytes go over at once up to the first that is low or a
-        // ";" behind a ";", which gets a blank in front; that byte goes
-        // alone. They are written whole and the bytes behind that one anew.
-        if (i + 16 <= blocksEnd) {
-            const Bytes16 v = load16(p + i);
-            const auto semicolons = (Bytes16)(v == ';');
-            const auto behindSemicolon = (Bytes16)((i != 0 ? load16(p + i - 1) : firstBehind(p)) == ';');
-            const Bytes16 alone = (Bytes16)(v < lowest) | (semicolons & behindSemicolon);
-            store16(out, v ^ (semicolons & semicolonToComma));
-            const Marks16 marks = marksOf(alone);
-            if ((marks.first | marks.second) == 0) {
-                counted -= semicolons;
-                out += 16;
-                i += 16;
-                continue;
-            }
-            const std::size_t k = marks.first != 0 ? wordbytes::firstMarked(marks.first)
-                                                   : 8 + wordbytes::firstMarked(marks.second);
-            counted -= semicolons & firstPlaces(k);
-            out += k;
-            i += k;
-        }
-        if (i > maxNumberItem || i == n) return {};
-        const char c = p[i];
-        if (c == ';') {
-            // Empty fields come in runs, mostly up to the line end: the run
-            // goes on byte by byte.
-            *out = ' ';
-            out += i > 0 && p[i - 1] == ';';
-            *out++ = ',';
-            ++countedAlone;
-            for (++i; i <= maxNumberItem && i < n && p[i] == ';'; ++i) {
-                std::memcpy(out, " ,", 2);
-                out += 2;
-                ++countedAlone;
-            }
-            if (i < n && (p[i] == '\r' || p[i] == '\n')) break;
+        // Sixteen bytes are written at once, their ";" turned into ",". They
+        // go over whole up to the first that is low or a ";" behind a ";";
+        // what that one needs is written over the bytes from there on.
+        if (i > maxNumberItem) return {};
+        const Bytes16 v = block(i);
+        const auto semicolons = (Bytes16)(v == ';');
+        store16(at, v ^ (semicolons & semicolonToComma));
+        const unsigned marked = markedBits(v == ';');
+        const unsigned stops = markedBits(v < lowest) | (marked & (marked << 1 | behind));
+        if (stops == 0) {
+            counted -= semicolons;
+            behind = marked >> 15;
+            i += 16;
+            at += 16;
             continue;
         }
+        const auto k = static_cast<std::size_t>(std::countr_zero(stops));
+        counted -= semicolons & firstPlaces(k);
+        i += k;
+        at += k;
+        if (i >= end) return {};
+        const char c = p[i];
         if (c == '\r' || c == '\n') break;
+        if (c == ';') {
+            // Empty fields come in runs, mostly up to the line end: up to
+            // fifteen of them go at once.
+            const auto run = static_cast<std::size_t>(std::countr_one(markedBits(block(i) == ';')));
+            if (run == 16 || i + run >= end) return {};
+            std::memcpy(at, blankFields, 16);
+            if (run > 8) std::memcpy(at + 16, blankFields, 16);
+            alone += static_cast<int>(run);
+            i += run;
+            at += 2 * run;
+            if (p[i] == '\r' || p[i] == '\n') break;
+            behind = 1;
+            continue;
+        }
         if (c == ' ') {
-            // A blank in a text field (a name, a remark): the field is
-            // written as appendJoinedFields writes it, quoted behind its
-            // leading blanks when a blank stands between other bytes. Blanks
-            // in front of the line are no part of its text, and a number
-            // field goes the general way. The field's bytes before this
-            // first blank of it are already written, as they are.
-            if (i == 0 || isNumberItem(kind, semicolonsIn(counted, countedAlone) + 1)) return {};
-            std::size_t fieldStart = i;
-            while (fieldStart > 0 && p[fieldStart - 1] != ';') --fieldStart;
-            std::size_t lead = 0;  // the blanks in front of the field
-            bool textSeen = fieldStart < i;
-            bool blankBehindText = false;
-            bool innerBlank = false;
-            std::size_t end = i;
-            for (; end < n && end <= maxNumberItem; ++end) {
-                const char b = p[end];
-                if (b == ';' || b == '\r' || b == '\n') break;
-                if (b == ' ') {
-                    lead += !textSeen;
-                    blankBehindText = textSeen;
-                    continue;
-                }
-                if (unusualInLine(b)) return {};
-                innerBlank = innerBlank || blankBehindText;
-                textSeen = true;
+            // A blank in a text field (a name, a remark) of fewer than 32
+            // bytes, within its first 16: the field is written as
+            // appendJoinedFields writes it, quoted behind its leading
+            // blanks when a blank stands between other bytes. Blanks in
+            // front of the line are no part of its text, and a number field
+            // goes the general way.
+            if (i == 0 || isNumberItem(kind, semicolonsIn(counted) + alone + 1)) return {};
+            // Its start: behind the last ";" of the sixteen bytes before the
+            // blank, or the line's start.
+            const std::size_t base = i >= 16 ? i - 16 : 0;
+            const unsigned before = markedBits(block(base) == ';') & ((1u << (i - base)) - 1);
+            if (before == 0 && base > 0) return {};
+            const std::size_t start = base + static_cast<std::size_t>(std::bit_width(before));
+            // The field's blanks, and where it ends: at a ";" or a low byte
+            // other than a blank.
+            const Bytes16 front = block(start);
+            Bytes16 back{};
+            unsigned blanks = markedBits(front == ' ');
+            unsigned ends = markedBits(front == ';') | (markedBits(front < lowest) & ~blanks);
+            if (ends == 0) {
+                back = block(start + 16);
+                const unsigned backBlanks = markedBits(back == ' ');
+                blanks |= backBlanks << 16;
+                ends = (markedBits(back == ';') | (markedBits(back < lowest) & ~backBlanks)) << 16;
+                if (ends == 0) return {};
             }
-            if (end == n || end > maxNumberItem) return {};
-            if (innerBlank) {
-                out -= i - fieldStart;
-                out = std::copy_n(p + fieldStart, lead, out);
-                *out++ = '"';
-                out = std::copy(p + fieldStart + lead, p + end, out);
-                *out++ = '"';
+            const auto size = static_cast<std::size_t>(std::countr_zero(ends));
+            if (start + size >= end) return {};
+            const char after = p[start + size];
+            if (after != ';' && after != '\r' && after != '\n') return {};
+            const unsigned text = ~blanks & ((1u << size) - 1);
+            const int first = std::countr_zero(text);  // 32 for blanks only
+            const int last = std::bit_width(text) - 1;
+            char* const fieldAt = at - (i - start);
+            if (text != 0 && (blanks >> first & ((1u << (last - first)) - 1)) != 0) {
+                // Its bytes one place on, a double quote on each side.
+                store16(fieldAt + 1, front);
+                if (size > 15) store16(fieldAt + 17, back);
+                fieldAt[first] = '"';
+                fieldAt[size + 1] = '"';
+                at = fieldAt + size + 2;
             } else {
-                out = std::copy(p + i, p + end, out);
+                store16(fieldAt, front);
+                if (size > 16) store16(fieldAt + 16, back);
+                at = fieldAt + size;
             }
-            i = end;
+            i = start + size;
+            behind = 0;
             continue;
         }
         if (unusualInLine(c)) return {};
-        *out++ = c;
+        // Any other low byte is written as it is.
         ++i;
+        ++at;
+        behind = 0;
     }
     // An empty line is passed over, and a line of another count of fields
     // is dropped at its end or stops the run: both by the general way.
-    if (i == 0 || i > maxNumberItem || semicolonsIn(counted, countedAlone) + 1 != fieldCount(kind)) return {};
+    if (i == 0 || semicolonsIn(counted) + alone + 1 != fieldCount(kind)) return {};
     std::size_t taken = i + 1;
     if (p[i] == '\r') {
         // Whether an LF belongs to the line end is only known with the next byte.
         if (taken == n) return {};
         taken += p[taken] == '\n';
     }
-    return {taken, static_cast<std::size_t>(out - start)};
+    return {taken, static_cast<std::size_t>(at - out)};
+}
+
+}  // namespace
+
+UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, char* out) {
+    // The first 64 bytes are written at once and looked at as masks of
+    // their ";" and their low bytes. The usual contact ends in them, in a
+    // run of empty fields up to its line end; any other line goes on from
+    // the first byte in them that needs a look of its own.
+    constexpr std::size_t front = 64;
+    const char* const p = bytes.data();
+    if (bytes.size() <= front) return joinFrom(bytes, kind, out, 0, 0);
+    std::uint64_t semicolons = 0;
+    std::uint64_t low = 0;
+    for (std::size_t b = 0; b < front; b += 16) {
+        const Bytes16 v = load16(p + b);
+        store16(out + b, v ^ ((Bytes16)(v == ';') & semicolonToComma));
+        semicolons |= std::uint64_t{markedBits(v == ';')} << b;
+        low |= std::uint64_t{markedBits(v < lowest)} << b;
+    }
+    const std::uint64_t pairs = semicolons & semicolons << 1;
+    const std::uint64_t stops = low | pairs;
+    if (stops == 0) return joinFrom(bytes, kind, out, front, countOnes(semicolons));
+    const auto first = static_cast<std::size_t>(std::countr_zero(stops));
+    // A ";" there is behind one: the empty fields of a run up to the next byte.
+    const auto run = static_cast<std::size_t>(std::countr_one(semicolons >> first));
+    const std::size_t lineEnd = first + run;
+    if (lineEnd >= front || (p[lineEnd] != '\r' && p[lineEnd] != '\n'))
+        return joinFrom(bytes, kind, out, first, countOnes(semicolons & ((std::uint64_t{1} << first) - 1)));
+    // An empty line (no ";" before its end) is passed over, and a line of
+    // another count of fields is dropped at its end or stops the run: both
+    // by the general way.
+    if (run > 15 || countOnes(semicolons & ((std::uint64_t{1} << lineEnd) - 1)) + 1 != fieldCount(kind)) return {};
+    if (run > 0) std::memcpy(out + first, blankFields, 16);
+    if (run > 8) std::memcpy(out + first + 16, blankFields, 16);
+    const std::size_t taken = lineEnd + 1 + (std::memcmp(p + lineEnd, "\r\n", 2) == 0);
+    return {taken, lineEnd + run};
 }
 
 void appendJoinedLine(std::string_view lineText, FieldTable& table, Text& line, std::optional<RecordKind> kind) {

@@ -71,12 +71,14 @@ inline constexpr std::size_t usualLineRoom = 2 * maxNumberItem + 16;
 
 // The line that `bytes` begin with, when it is the usual line text that
 // appendJoinedLine joins as it reads it, not empty, not starting with a
-// blank, with blanks in text fields only, of the fields of a record of
-// `kind`, with its line end (CR LF, a lone LF, or a CR with the byte behind
-// it) in `bytes`: its line of the intermediate file, the same that
-// appendJoinedLine writes for it, at `out` (room for usualLineRoom bytes),
-// and the bytes it took. Any other line: `taken` 0, and the line is for
-// readLineText, the record check and appendJoinedLine.
+// blank, with blanks in text fields only (of fewer than 32 bytes, their
+// first blank within the first 16), no run of more than 15 empty fields,
+// of the fields of a record of `kind`, with its line end (CR LF, a lone
+// LF, or a CR with the byte behind it) in `bytes`: its line of the
+// intermediate file, the same that appendJoinedLine writes for it, at
+// `out` (room for usualLineRoom bytes), and the bytes it took. Any other
+// line: `taken` 0, and the line is for readLineText, the record check and
+// appendJoinedLine.
 UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, char* out);
 
 // The whole stage: sourceFile as the source file, line text by line text,

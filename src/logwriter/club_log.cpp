@@ -14,8 +14,11 @@ constexpr std::size_t usualRoom = 128;
 }  // namespace
 
 ClubLog::ClubLog(const ConversionSettings& settings, std::initializer_list<ClubLogSink*> sinks)
-    : settings_(settings), sinks_(sinks), margin_(marginText(settings.leftMargin)) {
-    if (sinks_.size() == 1) direct_ = sinks_.front();
+    : settings_(settings),
+      sinks_(sinks),
+      margin_(marginText(settings.leftMargin)),
+      separator_(pageSeparatorLine(settings)) {
+    if (!sinks_.empty()) direct_ = sinks_.front();
 }
 
 void ClubLog::open() {
@@ -42,13 +45,6 @@ void ClubLog::begin(const LogHeader& header) {
     header_ = header;
     pageHeader_ = buildPageHeader(header_, settings_, pageNumber_);
     linesOnPage_ = 0;
-    writeHeader();
-}
-
-// The header made for the first page serves every page: only its page
-// number changes.
-void ClubLog::writeHeader() {
-    renumberPageLine(pageHeader_[pageNumberRow], header_, pageNumber_);
     for (const Text& text : pageHeader_) line(PageLine::Header, text);
 }
 
@@ -60,15 +56,19 @@ void ClubLog::nextLine() {
     if (!(linesOnPage_ <= settings_.qsosPerPage)) newPage();
 }
 
+// The header made for the first page serves every page: only its page
+// number changes. Each sink takes it with the separator in one call.
 void ClubLog::newPage() {
-    breakLine(pageSeparatorLine(settings_));
+    room_ = nullptr;
     linesOnPage_ = 1;
     pageNumber_ += 1;
-    writeHeader();
+    renumberPageLine(pageHeader_[pageNumberRow], header_, pageNumber_);
+    for (ClubLogSink* sink : sinks_) sink->pageBreak(separator_, static_cast<int>(pageNumber_), margin_, pageHeader_);
 }
 
-// The usual line written in the room of the one sink; false for a sink
-// without room and for any other line, which goes as a whole text.
+// The usual line written in the room of the first sink, the others taking
+// it as a whole text behind it; false for a first sink without room and
+// for any other line, which goes to all as a whole text.
 [[gnu::always_inline]] inline bool ClubLog::directContact(const QsoRecord& qso) {
     const std::size_t most = margin_.size() + usualQsoLineRoom(qso);
     if (room_ == nullptr || most > roomSize_) {
@@ -86,8 +86,23 @@ void ClubLog::newPage() {
     }
     const char* end = formatUsualQsoLineAt(qso, at);
     if (end == nullptr) return false;
-    room_ = direct_->contactLineAt(end, roomSize_);
+    if (sinks_.size() == 1)
+        room_ = direct_->contactLineAt(end, roomSize_);
+    else
+        contactLineForAll(at, end);
     return true;
+}
+
+// The line written in the first sink's room, for it and the others. It is
+// copied for the others first: the room may move once the line is in.
+void ClubLog::contactLineForAll(const char* at, const char* end) {
+    const auto size = static_cast<std::size_t>(end - at);
+    if (line_.size() < size) line_.resize(size);
+    std::memcpy(line_.data(), at, size);
+    room_ = direct_->contactLineAt(end, roomSize_);
+    const std::string_view text(line_.data(), size);
+    for (std::size_t k = 1; k < sinks_.size(); ++k)
+        sinks_[k]->pageLine(PageLine::Contact, static_cast<int>(pageNumber_), margin_, text);
 }
 
 void ClubLog::contact(const QsoRecord& qso) {

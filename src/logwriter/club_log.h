@@ -28,6 +28,13 @@ public:
     // The line between two pages, or after the total (a form feed or one
     // blank); it has no margin and belongs to no page.
     virtual void breakLine(std::string_view text) = 0;
+    // The line between two pages and the header of page `page` behind it,
+    // as breakLine and pageLine take them; a sink may take them at once.
+    // From page to page only the header's page number row changes.
+    virtual void pageBreak(std::string_view separator, int page, std::string_view margin, const PageHeader& header) {
+        breakLine(separator);
+        for (const Text& text : header) pageLine(PageLine::Header, page, margin, text);
+    }
     virtual void close() {}
 
     // A sink that keeps its lines where a line can be written directly (the
@@ -60,10 +67,10 @@ public:
 private:
     void nextLine();
     void newPage();
-    void writeHeader();
     void line(PageLine kind, std::string_view text);
     void breakLine(std::string_view text);
     bool directContact(const QsoRecord& qso);
+    [[gnu::noinline]] void contactLineForAll(const char* at, const char* end);
     void sharedContact(const QsoRecord& qso);
 
     const ConversionSettings& settings_;
@@ -71,9 +78,10 @@ private:
     LogHeader header_;
     PageHeader pageHeader_;
     Text margin_;
+    Text separator_;  // the line between two pages
     Text line_;  // reused from contact to contact
-    // The one sink, while it gives room for contact lines: a usual line is
-    // written there, with no copy and one call.
+    // The first sink, while it gives room for contact lines: a usual line
+    // is written there, with no copy and one call.
     ClubLogSink* direct_ = nullptr;
     char* room_ = nullptr;  // its room for the next contact line, null when none is held
     std::size_t roomSize_ = 0;

@@ -24,6 +24,29 @@ void ClubLogFile::pageLine(PageLine, int, std::string_view margin, std::string_v
 
 void ClubLogFile::breakLine(std::string_view text) { pageLine(PageLine::Header, 0, {}, text); }
 
+// The same lines as breakLine and pageLine write, as one text made for
+// the first page break: later ones copy in their page number row alone,
+// while it is as long as the one before.
+void ClubLogFile::pageBreak(std::string_view separator, int, std::string_view margin, const PageHeader& header) {
+    const Text& numberRow = header[pageNumberRow];
+    if (!pageBreak_.empty() && numberRow.size() == numberRowSize_) {
+        pageBreak_.replace(numberRowAt_, numberRowSize_, numberRow);
+    } else {
+        numberRowSize_ = numberRow.size();
+        pageBreak_.assign(separator);
+        for (std::size_t row = 0; row < header.size(); ++row) {
+            pageBreak_ += "\r\n";
+            pageBreak_ += margin;
+            if (row == pageNumberRow) numberRowAt_ = pageBreak_.size();
+            pageBreak_ += header[row];
+        }
+    }
+    p_.writeOrStop(p_.state.names.targetFile, [&] {
+        p_.files.writeText(fileNumber::log, pageBreak_);
+        p_.files.endLine(fileNumber::log);
+    });
+}
+
 // A contact line is built where the file's output is held. A failure
 // stops the run as writeOrStop does; the name of the file is looked up
 // only then, which keeps the line's way short.

@@ -14,12 +14,19 @@ public:
     void open() override;
     void pageLine(PageLine kind, int page, std::string_view margin, std::string_view text) override;
     void breakLine(std::string_view text) override;
+    void pageBreak(std::string_view separator, int page, std::string_view margin, const PageHeader& header) override;
     char* contactRoom(std::size_t most) override;
     char* contactLineAt(const char* end, std::size_t most) override;
     void close() override;
 
 private:
     Program& p_;
+    // The lines of a page break as one text, their line ends in it but the
+    // last; the page number row is the `numberRowSize_` bytes from
+    // `numberRowAt_`.
+    Text pageBreak_;
+    std::size_t numberRowAt_ = 0;
+    std::size_t numberRowSize_ = 0;
 };
 
 }  // namespace veldris

@@ -10,6 +10,10 @@
 #include "text/numbers.h"
 #include "text/strings.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace veldris {
 
 namespace {
@@ -161,26 +165,31 @@ void putWordBytes(char* out, std::uint64_t word, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<char>(word >> (8 * i));
 }
 
-// The exchange of a report below 1000 and a serial below usualLimit as the
-// first eight bytes of its field: the report's digits, the serial's filled
-// with zeros to three, blanks behind.
-std::uint64_t usualExchange(std::uint32_t report, std::uint32_t serial) {
-    std::uint64_t digits;  // the serial's, blanks behind
-    if (serial < shortSerialLimit) {
-        digits = shortSerials[serial] | blanks << 32;
-    } else {
-        const ThreeDigits& high = threeDigits[serial / thousand];
-        const std::uint32_t shift = 8 * high.count;
-        digits = high.left | std::uint64_t{threeDigits[serial % thousand].zeros} << shift |
-                 blanks << (shift + 24);
-    }
+// The serial of a usual exchange as the first eight bytes it writes: its
+// digits filled with zeros to three, blanks behind.
+std::uint64_t serialBytes(std::uint32_t serial) {
+    if (serial < shortSerialLimit) return shortSerials[serial] | blanks << 32;
+    const ThreeDigits& high = threeDigits[serial / thousand];
+    const std::uint32_t shift = 8 * high.count;
+    return high.left | std::uint64_t{threeDigits[serial % thousand].zeros} << shift | blanks << (shift + 24);
+}
+
+// The exchange of a report below 1000 and a serial below usualLimit in its
+// field at `field`, cut to the field: the report's digits, then the
+// serial's. Each word is written over the bytes behind the one before, the
+// last the gap behind the field; up to four bytes beyond it, the next
+// field's, which is written after it.
+void putUsualExchange(char* field, std::uint32_t report, std::uint32_t serial) {
     const ThreeDigits& shown = threeDigits[report];
-    return shown.left | digits << (8 * shown.count);
+    putWordBytes(field, shown.left, 4);
+    putWordBytes(field + shown.count, serialBytes(serial), 8);
+    putWordBytes(field + exchangeWidth, blanks, 4);
 }
 
 // An exchange in its field at `field`: the report's digits and the
-// serial's, filled to three, cut to the field or filled with blanks.
-void putExchangeAt(char* field, float report, float serial) {
+// serial's, filled to three, cut to the field or filled with blanks. Out
+// of the usual line's way, which then needs no room on the stack.
+[[gnu::noinline]] void putExchangeAt(char* field, float report, float serial) {
     char whole[exchangeRoom];
     std::memcpy(whole, "        ", 8);
     LineCursor out{whole};
@@ -203,8 +212,33 @@ bool wholeBelow(float x, float limit, std::uint32_t& n) {
     std::uint32_t r;
     std::uint32_t s;
     if (!wholeBelow(report, float{thousand}, r) || !wholeBelow(serial, float{usualLimit}, s)) return false;
-    putWordBytes(field, usualExchange(r, s), exchangeWidth);
+    putUsualExchange(field, r, s);
     return true;
+}
+
+// The four numbers of the two exchanges in `n` (report and serial sent,
+// then received), true, when each is a whole number below its limit, as
+// wholeBelow takes it: a report below 1000, a serial below usualLimit.
+// All four at once where the host has a vector unit.
+bool usualExchangeNumbers(const QsoRecord& qso, std::uint32_t (&n)[4]) {
+#if defined(__SSE2__)
+    const __m128 x = _mm_setr_ps(qso.reportSent, qso.serialSent, qso.reportReceived, qso.serialReceived);
+    const auto limitBits = [](std::uint32_t limit) { return std::bit_cast<int>(static_cast<float>(limit)); };
+    const __m128i limits = _mm_setr_epi32(limitBits(thousand), limitBits(usualLimit), limitBits(thousand),
+                                          limitBits(usualLimit));
+    const __m128i whole = _mm_cvttps_epi32(x);
+    // The bits of a negative number (-0 too) are below the limit's when
+    // compared with a sign: its sign bit keeps it out.
+    const int exact = _mm_movemask_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(whole), x));
+    const int below = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(_mm_castps_si128(x), limits)));
+    if ((exact & below & ~_mm_movemask_ps(x)) != 0xF) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(n), whole);
+    return true;
+#else
+    return wholeBelow(qso.reportSent, float{thousand}, n[0]) && wholeBelow(qso.serialSent, float{usualLimit}, n[1]) &&
+           wholeBelow(qso.reportReceived, float{thousand}, n[2]) &&
+           wholeBelow(qso.serialReceived, float{usualLimit}, n[3]);
+#endif
 }
 
 // At most 16 bytes from `from` at `out`, in two copies of fixed size that
@@ -249,10 +283,15 @@ char* formatUsualQsoLineAt(const QsoRecord& qso, char* out) {
     std::memcpy(out + 16, time.data() + 2, 2);
     static_assert(callWidth <= 16);
     putShort(out + callColumn, qso.call.data(), std::min(qso.call.size(), callWidth));
-    if (!putUsualExchangeAt(out + sentColumn, qso.reportSent, qso.serialSent))
-        putExchangeAt(out + sentColumn, qso.reportSent, qso.serialSent);
-    if (!putUsualExchangeAt(out + receivedColumn, qso.reportReceived, qso.serialReceived))
-        putExchangeAt(out + receivedColumn, qso.reportReceived, qso.serialReceived);
+    if (std::uint32_t n[4]; usualExchangeNumbers(qso, n)) {
+        putUsualExchange(out + sentColumn, n[0], n[1]);
+        putUsualExchange(out + receivedColumn, n[2], n[3]);
+    } else {
+        if (!putUsualExchangeAt(out + sentColumn, qso.reportSent, qso.serialSent))
+            putExchangeAt(out + sentColumn, qso.reportSent, qso.serialSent);
+        if (!putUsualExchangeAt(out + receivedColumn, qso.reportReceived, qso.serialReceived))
+            putExchangeAt(out + receivedColumn, qso.reportReceived, qso.serialReceived);
+    }
     if (locator.size() <= 16)
         putShort(out + locatorColumn, locator.data(), locator.size());
     else

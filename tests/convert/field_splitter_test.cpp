@@ -406,6 +406,39 @@ TEST(JoinUsualRecordLine, ALineCutByTheBufferEndIsLeft) {
     EXPECT_EQ(loneLf->taken, usualContact.size() + 1);
 }
 
+// The first 64 bytes of a line are looked at as a whole, the rest block by
+// block from the first byte that needs a look of its own: contacts whose
+// call grows so that the line end, the run of empty fields before it and a
+// remark with blanks fall before, across and behind that place.
+TEST(JoinUsualRecordLine, LinesEndingAroundTheSixtyFourthByteAreJoinedAsTheGeneralWay) {
+    int taken = 0;
+    for (std::size_t grow = 0; grow <= 40; ++grow) {
+        const std::string call = "QQ9YHI" + std::string(grow, 'X');
+        for (const char* remark : {"", "QSL via Buero", " QSL", "QSL ", "a b c d e f g h i j k l m n o", "ab  "}) {
+            for (std::size_t empty = 0; empty <= 17; ++empty) {
+                // 12 fields, the remark, and `empty` more fields behind it.
+                std::string line = "19960203;1403;" + call + ";59;1;59;9;SSB;JO40VH;80;1;E;" + remark;
+                line += std::string(empty, ';');
+                const RecordKind kind = empty == 8 ? RecordKind::Station : RecordKind::Contact;
+                for (const char* lineEnd : {"\r\n", "\n"}) {
+                    const auto found = joinedWhereFound(line + lineEnd + usualContact + "\r\n", kind);
+                    FieldTable t;
+                    splitLine(line, t);
+                    if (t.fieldCount != fieldCount(kind)) {
+                        EXPECT_FALSE(found.has_value()) << line;
+                        continue;
+                    }
+                    if (!found) continue;
+                    ++taken;
+                    EXPECT_EQ(found->taken, line.size() + std::strlen(lineEnd)) << line;
+                    EXPECT_EQ(found->joined, splitAndJoined(line, kind)) << line;
+                }
+            }
+        }
+    }
+    EXPECT_GT(taken, 450);  // the contacts among them, every remark
+}
+
 // Blanks, separators and quotes put at every place of the usual lines: a
 // line that is taken is joined as the general way joins it.
 TEST(JoinUsualRecordLine, NearlyUsualLinesAreLeftOrJoinedAsTheGeneralWay) {

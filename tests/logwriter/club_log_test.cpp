@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,8 @@ private:
 
 // A sink with room gets the same lines as one without, also around the
 // page breaks, for a margin wider than the room first asked for, and with
-// unusual lines between usual ones, which go as whole texts.
+// unusual lines between usual ones, which go as whole texts; so does a
+// sink behind it, which takes the lines as whole texts.
 TEST(ClubLogPages, LinesWrittenInTheSinksRoomAreTheWholeLines) {
     const QsoRecord contacts[] = {
         contactRecord("19960203", "1400", "QQ9YHI", 59, 1, 59, 9, "JO40VH", 80),
@@ -137,8 +139,8 @@ TEST(ClubLogPages, LinesWrittenInTheSinksRoomAreTheWholeLines) {
         settings.leftMargin = margin;
         settings.qsosPerPage = 3;
         settings.formFeed = margin == 3;
-        const auto write = [&](ClubLogSink& sink) {
-            ClubLog log(settings, {&sink});
+        const auto write = [&](std::initializer_list<ClubLogSink*> sinks) {
+            ClubLog log(settings, sinks);
             log.open();
             log.begin(header);
             for (int round = 0; round < 2; ++round)
@@ -147,13 +149,19 @@ TEST(ClubLogPages, LinesWrittenInTheSinksRoomAreTheWholeLines) {
             log.close();
         };
         WholeLineSink whole;
-        write(whole);
+        write({&whole});
         RoomSink room;
-        write(room);
+        write({&room});
+        RoomSink first;
+        WholeLineSink behind;
+        write({&first, &behind});
         EXPECT_GE(room.written, 8) << "margin " << margin;
-        ASSERT_EQ(room.lines.size(), whole.lines.size()) << "margin " << margin;
-        for (std::size_t i = 0; i < whole.lines.size(); ++i)
-            EXPECT_EQ(room.lines[i], whole.lines[i]) << "margin " << margin << ", line " << i;
+        EXPECT_EQ(first.written, room.written) << "margin " << margin;
+        for (const std::vector<Text>* lines : {&room.lines, &first.lines, &behind.lines}) {
+            ASSERT_EQ(lines->size(), whole.lines.size()) << "margin " << margin;
+            for (std::size_t i = 0; i < whole.lines.size(); ++i)
+                EXPECT_EQ((*lines)[i], whole.lines[i]) << "margin " << margin << ", line " << i;
+        }
     }
 }
 
