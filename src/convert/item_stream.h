@@ -94,10 +94,12 @@ public:
         // value in the low four bits: one comparison finds any other byte.
         const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + (0x80 - '0'));
         constexpr signed char aboveDigits = -0x80 + 10;
-        const auto n = static_cast<unsigned>(std::countr_one(wordbytes::markedBits(moved < aboveDigits) & 0xFFu));
+        const auto n = static_cast<unsigned>(std::countr_zero(~wordbytes::markedBits(moved < aboveDigits) | 1u << 8));
         if (!separatorAt(at_ + n, last)) return taken(otherNumber(line_, at_, last, into), last);
-        // No digit at all: an empty item, whose value is 0.
-        into = static_cast<float>(wordbytes::digitsValue(wordbytes::firstWord(moved), n));
+        // No digit at all: an empty item, whose value is 0. Eight digits
+        // stay below 2^31, where the conversion of a signed value is one
+        // instruction.
+        into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(wordbytes::firstWord(moved), n)));
         return pass(at_ + n, last);
     }
 
@@ -124,7 +126,7 @@ private:
     [[gnu::always_inline]] bool separatorAt(const char* p, bool last) const { return separatorAt(line_, p, last); }
     [[gnu::always_inline]] static bool separatorAt(const char* line, const char* p, bool last) {
         if (!last) return *p == ',';
-        return p < line + lineLimit && p[0] == '\r' && p[1] == '\n';
+        return p < line + lineLimit && std::memcmp(p, "\r\n", 2) == 0;
     }
     // Behind the separator at `p`: the next item, or with `last` the line
     // consumed.
@@ -164,10 +166,11 @@ private:
         } else if (n >= 4) {
             std::memcpy(d, s, 4);
             std::memcpy(d + n - 4, s + n - 4, 4);
-        } else if (n > 0) {
+        } else if (n >= 2) {
+            std::memcpy(d, s, 2);
+            std::memcpy(d + n - 2, s + n - 2, 2);
+        } else if (n == 1) {
             d[0] = s[0];
-            d[n / 2] = s[n / 2];
-            d[n - 1] = s[n - 1];
         }
     }
     // text.assign(s, n), kept out of the reads.
