@@ -87,6 +87,38 @@ public:
         return taken(otherText(line_, at_, last, into), last);
     }
 
+    // The next text, or the next two, of the given lengths, as the items of
+    // a record's layout nearly always are (a date and a time, a locator),
+    // each in place of a text as long and a comma behind it: taken with one
+    // look at their bytes and copied by lengths known here. Any others as
+    // text() reads them.
+    template <std::size_t Length>
+    [[gnu::always_inline]] bool text(Text& into) {
+        static_assert(Length < 16, "the item and its comma lie in sixteen bytes");
+        const unsigned low = wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte);
+        if ((low & ((2u << Length) - 1)) == 1u << Length && at_[Length] == ',' && into.size() == Length) {
+            std::memcpy(into.data(), at_, Length);
+            at_ += Length + 1;
+            return true;
+        }
+        return text(into);
+    }
+    template <std::size_t FirstLength, std::size_t SecondLength>
+    [[gnu::always_inline]] bool texts(Text& first, Text& second) {
+        constexpr std::size_t secondEnd = FirstLength + 1 + SecondLength;
+        static_assert(secondEnd < 16, "both items and their commas lie in sixteen bytes");
+        constexpr unsigned separators = 1u << FirstLength | 1u << secondEnd;
+        const unsigned low = wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte);
+        if ((low & ((2u << secondEnd) - 1)) == separators && at_[FirstLength] == ',' && at_[secondEnd] == ',' &&
+            first.size() == FirstLength && second.size() == SecondLength) {
+            std::memcpy(first.data(), at_, FirstLength);
+            std::memcpy(second.data(), at_ + FirstLength + 1, SecondLength);
+            at_ += secondEnd + 1;
+            return true;
+        }
+        return text(first) && text(second);
+    }
+
     [[gnu::always_inline]] bool number(float& into, bool last = false) {
         // One to eight digits alone, their value taken eight at a time; a
         // float holds seven exactly and rounds eight as textToNumber does.
