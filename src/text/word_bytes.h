@@ -67,6 +67,18 @@ inline void store(char* p, std::uint64_t w) { std::memcpy(p, &w, sizeof w); }
 // Whether any byte of `w` has its high bit set (lies at 128 or above).
 constexpr bool anyHigh(std::uint64_t w) { return (w & highBits) != 0; }
 
+// How many of the first four bytes of `w` (as they lie in memory) are
+// digits before any other byte: 0 to 4. Each byte less '0' is a digit's
+// value below 10; adding 0x80 - 10 sets the high bit of any other, and a
+// byte of 0x8A or more carries into the byte behind it, which only marks
+// one more behind the first.
+constexpr unsigned leadingDigits4(std::uint64_t w) {
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    const std::uint32_t x = static_cast<std::uint32_t>(w) ^ 0x30303030u;
+    const std::uint32_t others = (static_cast<std::uint32_t>(x + 0x76767676u) | x) & 0x80808080u;
+    return static_cast<unsigned>(std::countr_zero(std::uint64_t{others} | std::uint64_t{1} << 32)) / 8;
+}
+
 // The value of the first `count` (0 to 8) bytes of `w`, each a digit's
 // value (0 to 9) in its low four bits, the first in memory the highest;
 // the bytes behind them are not looked at. The digits go to the top of the
