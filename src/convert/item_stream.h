@@ -68,6 +68,13 @@ public:
     // inlined: the caller's kinds and `last` are known where it reads, and
     // a call would cost as much as the usual item's read.
     [[gnu::always_inline]] bool text(Text& into, bool last = false) {
+        // A blank alone is how stage 1 writes an empty field, as common as
+        // a remark's field is empty: looked for first, by one byte.
+        if (!last && at_[0] == ' ' && at_[1] == ',') {
+            into.clear();
+            at_ += 2;
+            return true;
+        }
         // Up to 15 bytes of plain text, each from 0x2D on, and the first
         // byte below that their separator: the item of nearly every line.
         // The 16th byte counts as such a byte, and being none of the
@@ -77,12 +84,6 @@ public:
         if (separatorAt(at_ + n, last)) {
             assignShort(into, at_, n);
             return pass(at_ + n, last);
-        }
-        // A blank alone is how stage 1 writes an empty field.
-        if (!last && at_[0] == ' ' && at_[1] == ',') {
-            into.clear();
-            at_ += 2;
-            return true;
         }
         return taken(otherText(line_, at_, last, into), last);
     }
@@ -120,7 +121,14 @@ public:
     }
 
     [[gnu::always_inline]] bool number(float& into, bool last = false) {
-        // One to eight digits alone, their value taken eight at a time; a
+        // Up to four digits alone, the item of nearly every line: found and
+        // joined in one word of the next bytes.
+        const std::uint64_t next = wordbytes::load(at_);
+        if (const unsigned n = wordbytes::leadingDigits4(next); separatorAt(at_ + n, last)) {
+            into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(next, n)));
+            return pass(at_ + n, last);
+        }
+        // Up to eight digits alone, their value taken eight at a time; a
         // float holds seven exactly and rounds eight as textToNumber does.
         // The digits moved to the bottom of the signed bytes, keeping their
         // value in the low four bits: one comparison finds any other byte.
@@ -146,10 +154,10 @@ private:
     // then 0x1A, which no usual line holds outside quotes.
     static const char* padded(std::string_view chunk, Room& room);
 
-    // Any other item at `at`: an empty field, a short quoted one, or one
-    // read by every rule of a usual line, each starting below the limit;
-    // as anyText and anyNumber. Out of line, as the usual item's read is
-    // copied into the reader once for every item.
+    // Any other item at `at`: a short quoted one, or one read by every
+    // rule of a usual line, each starting below the limit; as anyText and
+    // anyNumber. Out of line, as the usual item's read is copied into the
+    // reader once for every item.
     [[gnu::noinline]] static std::size_t otherText(const char* line, const char* at, bool last, Text& into);
     [[gnu::noinline]] static std::size_t otherNumber(const char* line, const char* at, bool last, float& into);
 
