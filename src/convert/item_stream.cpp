@@ -263,11 +263,6 @@ void UsualLine::assign(Text& text, const char* s, std::size_t n) { text.assign(s
 std::size_t UsualLine::otherText(const char* line, const char* at, bool last, Text& into) {
     const auto place = static_cast<std::size_t>(at - line);
     if (place >= lineLimit) return 0;
-    // A blank alone is how stage 1 writes an empty field.
-    if (at[0] == ' ' && !last && at[1] == ',') {
-        into.clear();
-        return place + 2;
-    }
     // A quoted item of up to 14 bytes, its separator right behind the
     // closing quote: mostly a remark with blanks in it.
     if (at[0] == quote) {

@@ -68,6 +68,13 @@ public:
     // inlined: the caller's kinds and `last` are known where it reads, and
     // a call would cost as much as the usual item's read.
     [[gnu::always_inline]] bool text(Text& into, bool last = false) {
+        // A blank alone is how stage 1 writes an empty field, as common as
+        // a remark's field is empty: looked for first, by one byte.
+        if (!last && at_[0] == ' ' && at_[1] == ',') {
+            into.clear();
+            at_ += 2;
+            return true;
+        }
         // Up to 15 bytes of plain text, each from 0x2D on, and the first
         // byte below that their separator: the item of nearly every line.
         // The 16th byte counts as such a byte, and being none of the
@@ -78,26 +85,61 @@ public:
             assignShort(into, at_, n);
             return pass(at_ + n, last);
         }
-        // A blank alone is how stage 1 writes an empty field.
-        if (!last && at_[0] == ' ' && at_[1] == ',') {
-            into.clear();
-            at_ += 2;
-            return true;
-        }
         return taken(otherText(line_, at_, last, into), last);
     }
 
+    // The next text, or the next two, of the given lengths, as the items of
+    // a record's layout nearly always are (a date and a time, a locator),
+    // each in place of a text as long and a comma behind it: taken with one
+    // look at their bytes and copied by lengths known here. Any others as
+    // text() reads them.
+    template <std::size_t Length>
+    [[gnu::always_inline]] bool text(Text& into) {
+        static_assert(Length < 16, "the item and its comma lie in sixteen bytes");
+        const unsigned low = wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte);
+        if ((low & ((2u << Length) - 1)) == 1u << Length && at_[Length] == ',' && into.size() == Length) {
+            std::memcpy(into.data(), at_, Length);
+            at_ += Length + 1;
+            return true;
+        }
+        return text(into);
+    }
+    template <std::size_t FirstLength, std::size_t SecondLength>
+    [[gnu::always_inline]] bool texts(Text& first, Text& second) {
+        constexpr std::size_t secondEnd = FirstLength + 1 + SecondLength;
+        static_assert(secondEnd < 16, "both items and their commas lie in sixteen bytes");
+        constexpr unsigned separators = 1u << FirstLength | 1u << secondEnd;
+        const unsigned low = wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte);
+        if ((low & ((2u << secondEnd) - 1)) == separators && at_[FirstLength] == ',' && at_[secondEnd] == ',' &&
+            first.size() == FirstLength && second.size() == SecondLength) {
+            std::memcpy(first.data(), at_, FirstLength);
+            std::memcpy(second.data(), at_ + FirstLength + 1, SecondLength);
+            at_ += secondEnd + 1;
+            return true;
+        }
+        return text(first) && text(second);
+    }
+
     [[gnu::always_inline]] bool number(float& into, bool last = false) {
-        // One to eight digits alone, their value taken eight at a time; a
+        // Up to four digits alone, the item of nearly every line: found and
+        // joined in one word of the next bytes.
+        const std::uint64_t next = wordbytes::load(at_);
+        if (const unsigned n = wordbytes::leadingDigits4(next); separatorAt(at_ + n, last)) {
+            into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(next, n)));
+            return pass(at_ + n, last);
+        }
+        // Up to eight digits alone, their value taken eight at a time; a
         // float holds seven exactly and rounds eight as textToNumber does.
         // The digits moved to the bottom of the signed bytes, keeping their
         // value in the low four bits: one comparison finds any other byte.
         const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + (0x80 - '0'));
         constexpr signed char aboveDigits = -0x80 + 10;
-        const auto n = static_cast<unsigned>(std::countr_one(wordbytes::markedBits(moved < aboveDigits) & 0xFFu));
+        const auto n = static_cast<unsigned>(std::countr_zero(~wordbytes::markedBits(moved < aboveDigits) | 1u << 8));
         if (!separatorAt(at_ + n, last)) return taken(otherNumber(line_, at_, last, into), last);
-        // No digit at all: an empty item, whose value is 0.
-        into = static_cast<float>(wordbytes::digitsValue(wordbytes::firstWord(moved), n));
+        // No digit at all: an empty item, whose value is 0. Eight digits
+        // stay below 2^31, where the conversion of a signed value is one
+        // instruction.
+        into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(wordbytes::firstWord(moved), n)));
         return pass(at_ + n, last);
     }
 
@@ -112,10 +154,10 @@ private:
     // then 0x1A, which no usual line holds outside quotes.
     static const char* padded(std::string_view chunk, Room& room);
 
-    // Any other item at `at`: an empty field, a short quoted one, or one
-    // read by every rule of a usual line, each starting below the limit;
-    // as anyText and anyNumber. Out of line, as the usual item's read is
-    // copied into the reader once for every item.
+    // Any other item at `at`: a short quoted one, or one read by every
+    // rule of a usual line, each starting below the limit; as anyText and
+    // anyNumber. Out of line, as the usual item's read is copied into the
+    // reader once for every item.
     [[gnu::noinline]] static std::size_t otherText(const char* line, const char* at, bool last, Text& into);
     [[gnu::noinline]] static std::size_t otherNumber(const char* line, const char* at, bool last, float& into);
 
@@ -124,7 +166,7 @@ private:
     [[gnu::always_inline]] bool separatorAt(const char* p, bool last) const { return separatorAt(line_, p, last); }
     [[gnu::always_inline]] static bool separatorAt(const char* line, const char* p, bool last) {
         if (!last) return *p == ',';
-        return p < line + lineLimit && p[0] == '\r' && p[1] == '\n';
+        return p < line + lineLimit && std::memcmp(p, "\r\n", 2) == 0;
     }
     // Behind the separator at `p`: the next item, or with `last` the line
     // consumed.
@@ -164,10 +206,11 @@ private:
         } else if (n >= 4) {
             std::memcpy(d, s, 4);
             std::memcpy(d + n - 4, s + n - 4, 4);
-        } else if (n > 0) {
+        } else if (n >= 2) {
+            std::memcpy(d, s, 2);
+            std::memcpy(d + n - 2, s + n - 2, 2);
+        } else if (n == 1) {
             d[0] = s[0];
-            d[n / 2] = s[n / 2];
-            d[n - 1] = s[n - 1];
         }
     }
     // text.assign(s, n), kept out of the reads.

@@ -26,7 +26,9 @@ int reopened(int fd) {
 // Reads the first line as a usual line of 15 items, all texts or all
 // numbers, and compares it with the item reads of that kind: both give the
 // same items, and the same next read behind the line. A line that is no
-// usual one is left unread.
+// usual one is left unread. As texts, the first two are read as a date and
+// a time, the ninth as a locator, each in place of a text of its usual
+// length, as a contact's are.
 void checkUsualLine(int fd, bool numbers) {
     using namespace veldris;
     const int items = reopened(fd);
@@ -45,6 +47,15 @@ void checkUsualLine(int fd, bool numbers) {
                 if (!usual) break;
                 const float a = readNumberItem(itemFile);
                 if (a != b && !(a != a && b != b)) std::abort();
+            } else if (k == 1) {
+                Text date(8, 'd'), time(4, 't');
+                usual = line.texts<8, 4>(date, time);
+                if (usual && (readTextItem(itemFile) != date || readTextItem(itemFile) != time)) std::abort();
+                ++k;
+            } else if (k == 9) {
+                Text locator(6, 'l');
+                usual = line.text<6>(locator);
+                if (usual && readTextItem(itemFile) != locator) std::abort();
             } else {
                 Text b;
                 usual = line.text(b, k == 15);

@@ -46,6 +46,11 @@ constexpr bool placesFollowTheLayout() {
 static_assert(placesFollowTheLayout(), "every item of a contact has one place of its kind");
 static_assert(static_cast<std::size_t>(fieldCount(RecordKind::Contact)) <= UsualLine::maxItems, "the usual line's room holds a contact");
 
+// The length of nearly every locator (a field like JO40VH), which is
+// then copied by that length.
+constexpr std::size_t locatorLength = 6;
+static_assert(textItems[fieldCount(RecordKind::Contact)] != &QsoRecord::locator, "a locator is read with its comma");
+
 // Item `Item` of a contact into its place, from the usual line or by an
 // item read of its kind; unrolled over the record at compile time, since
 // this is done for every contact.
@@ -54,6 +59,8 @@ template <int Item>
     constexpr bool last = Item == fieldCount(RecordKind::Contact);
     if constexpr (isNumberItem(RecordKind::Contact, Item))
         return line.number(q.*numberItems[Item], last);
+    else if constexpr (textItems[Item] == &QsoRecord::locator)
+        return line.text<locatorLength>(q.locator);
     else
         return line.text(q.*textItems[Item], last);
 }
@@ -64,9 +71,15 @@ void readItem(QsoRecord& q, InputFile& f) {
     else
         readTextItem(f, q.*textItems[Item]);
 }
+// The date (yyyymmdd) and the time (hhmm) as they nearly always are, taken
+// together; then the items behind them.
+constexpr std::size_t dateLength = 8;
+constexpr std::size_t timeLength = 4;
+static_assert(textItems[1] == &QsoRecord::date && textItems[2] == &QsoRecord::time);
+
 template <std::size_t... I>
 bool takeItems(QsoRecord& q, UsualLine& line, std::index_sequence<I...>) {
-    return (takeItem<static_cast<int>(I) + 1>(q, line) && ...);
+    return line.texts<dateLength, timeLength>(q.date, q.time) && (takeItem<static_cast<int>(I) + 3>(q, line) && ...);
 }
 template <std::size_t... I>
 void readItems(QsoRecord& q, InputFile& f, std::index_sequence<I...>) {
@@ -114,7 +127,7 @@ const QsoRecord* RecordReader::readQsoRecord() {
         // After close(), the file table refuses the read as before.
         InputFile& f = file_ != nullptr ? *file_ : p_.files.input(fileNumber::intermediate);
         // The usual line, as stage 1 writes it, in one pass over the buffer.
-        if (UsualLine line(f, room_); takeItems(q, line, std::make_index_sequence<items>())) return;
+        if (UsualLine line(f, room_); takeItems(q, line, std::make_index_sequence<items - 2>())) return;
         // Item by item, from the line's start, which gives the items the
         // one pass took the same values again: at the end of the data the
         // items not reached keep the previous contact's values.

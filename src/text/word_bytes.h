@@ -67,23 +67,36 @@ inline void store(char* p, std::uint64_t w) { std::memcpy(p, &w, sizeof w); }
 // Whether any byte of `w` has its high bit set (lies at 128 or above).
 constexpr bool anyHigh(std::uint64_t w) { return (w & highBits) != 0; }
 
+// How many of the first four bytes of `w` (as they lie in memory) are
+// digits before any other byte: 0 to 4. Each byte less '0' is a digit's
+// value below 10; adding 0x80 - 10 sets the high bit of any other, and a
+// byte of 0x8A or more carries into the byte behind it, which only marks
+// one more behind the first.
+constexpr unsigned leadingDigits4(std::uint64_t w) {
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    const std::uint32_t x = static_cast<std::uint32_t>(w) ^ 0x30303030u;
+    const std::uint32_t others = (static_cast<std::uint32_t>(x + 0x76767676u) | x) & 0x80808080u;
+    return static_cast<unsigned>(std::countr_zero(std::uint64_t{others} | std::uint64_t{1} << 32)) / 8;
+}
+
 // The value of the first `count` (0 to 8) bytes of `w`, each a digit's
 // value (0 to 9) in its low four bits, the first in memory the highest;
-// the bytes behind them are not looked at. Pairs, then fours, then the
-// eight are joined by a few multiplies instead of one for each digit; up
-// to four digits take a shorter way.
+// the bytes behind them are not looked at. The digits go to the top of the
+// word, zeros (leading zeros) in front, then pairs, fours and the eight are
+// joined by one multiply each: a byte times 10 * 256 + 1 adds ten times
+// itself to the byte above. Up to four digits take half the word.
 constexpr std::uint32_t digitsValue(std::uint64_t w, std::size_t count) {
     if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-    if (count <= 4) {
-        // The digits moved to the end of the low half, zeros in front of them.
-        std::uint64_t x = (w << 32 >> 8 * count) & 0x0F0F0F0Fu;
-        x = (x * 10 + (x >> 8)) & 0x00FF00FFu;
-        return static_cast<std::uint32_t>((x * 100 + (x >> 16)) & 0xFFFFu);
+    if (count <= 4) [[likely]] {
+        // Shifted in two steps: no digits (count 0) shift all bytes out.
+        auto x = static_cast<std::uint32_t>(w << 32 >> 8 * count) & 0x0F0F0F0Fu;
+        x = (x * (10 * 0x100 + 1)) >> 8 & 0x00FF00FFu;
+        return (x * (100 * 0x10000 + 1)) >> 16;
     }
     std::uint64_t x = (w << (64 - 8 * count)) & 0x0F0F0F0F0F0F0F0Fu;
-    x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFu;
-    x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFu;
-    return static_cast<std::uint32_t>(x * 10000 + (x >> 32));
+    x = (x * (10 * 0x100 + 1)) >> 8 & 0x00FF00FF00FF00FFu;
+    x = (x * (100 * 0x10000 + 1)) >> 16 & 0x0000FFFF0000FFFFu;
+    return static_cast<std::uint32_t>((x * (10000 * 0x100000000u + 1)) >> 32);
 }
 
 // Sixteen bytes as one value, compared all at once by the host's vector

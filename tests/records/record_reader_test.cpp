@@ -167,6 +167,36 @@ TEST(Records, EveryContactAsTheItemReadsGiveIt) {
         "19960203,1418,QQ5Y,59,1,57,12,SSB,JO40VH,80,1,E, , ," + std::string(220, 'z') + "\r\n",
         "19960203,1419,QQ6Y,59,1,57,12,SSB,JO40VH,80,1,E, , ," + std::string(200, 'z') + "\r\n",
         usual,
+        // The date, the time and the locator as long as before but not
+        // alone, or of other lengths, just behind contacts where they had
+        // their usual lengths.
+        "1996020,1420,QQ8Y,59,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n",
+        "199602031,1421,QQ9Y,59,1,57,12,SSB,JO40,80,1,E, , ,\r\n",
+        usual,
+        "19960203,142,QQ0Z,59,1,57,12,SSB,JO40VHAB,80,1,E, , ,\r\n",
+        "19960203,14223,QQ1Z,59,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n",
+        usual,
+        "1996+203,1!23,QQ2Z,59,1,57,12,SSB,JO+0VH,80,1,E, , ,\r\n",
+        usual,
+        "19960203 ,1424,QQ3Z,59,1,57,12,SSB, JO40VH,80,1,E, , ,\r\n",
+        usual,
+        "19960203,1425 ,QQ4Z,59,1,57,12,SSB,JO40V ,80,1,E, , ,\r\n",
+        usual,
+        ",,QQ5Z,59,1,57,12,SSB,,80,1,E, , ,\r\n",
+        usual,
+        "\"19960203\",\"1426\",QQ6Z,59,1,57,12,SSB,\"JO40VH\",80,1,E, , ,\r\n",
+        usual,
+        "19960203,1427\r\n",
+        usual,
+        // A byte below the comma inside the date and inside the locator, in
+        // lines of 14 items: cut there, each would be a usual line. A line
+        // of 16 items behind each brings the records back in step.
+        "19960203!1428,QQ7Z,59,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n",
+        "19960203,1429,QQ8Z,59,1,57,12,SSB,JO40VH,80,1,E, , , ,\r\n",
+        usual,
+        "19960203,1430,QQ9Z,59,1,57,12,SSB,JO40VH!80,1,E, , ,\r\n",
+        "19960203,1431,QQ0A,59,1,57,12,SSB,JO40VH,80,1,E, , , ,\r\n",
+        usual,
     };
     std::string bytes = "KOPF,1.41,Note\r\nE,QQ4RTV/P,JO50JP,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21\r\n";
     // Over more than one buffer, so that lines lie at its end and across it.
