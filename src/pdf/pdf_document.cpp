@@ -171,23 +171,44 @@ char* appendWords(char* out, std::string_view bytes) {
 
 // Sixteen bytes, for a line looked at and copied in pieces of that size:
 // a vector of the compiler, one instruction for all sixteen where the
-// machine has them and still right where it has not. Signed, so that the
-// bytes beyond ASCII fall below the blank.
-using Bytes16 = signed char __attribute__((vector_size(16)));
+// machine has them and still right where it has not.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+using Marks16 = signed char __attribute__((vector_size(16)));  // what comparing two of them gives
 constexpr std::size_t piece = sizeof(Bytes16);
 
-Bytes16 all16(int b) { return Bytes16{} + static_cast<signed char>(b); }
+Bytes16 all16(unsigned char b) { return Bytes16{} + b; }
 
-// Each byte of the piece that is not drawn as it is, as a byte of all ones:
-// below the blank or beyond ASCII, 127, a parenthesis or the backslash.
-Bytes16 notAsIs(Bytes16 v) {
-    return (v < all16(' ')) | (v == all16(0x7F)) | ((v & all16(0xFE)) == all16('(')) | (v == all16('\\'));
-}
+Bytes16 highest(Bytes16 a, Bytes16 b) { return a > b ? a : b; }
+Bytes16 lowest(Bytes16 a, Bytes16 b) { return a < b ? a : b; }
 
-bool anyByte(Bytes16 v) {
-    std::uint64_t halves[2];
-    std::memcpy(halves, &v, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+// What the pieces of a line tell of its bytes, kept up piece by piece with
+// no test until the line's end: the greatest distance of a byte above the
+// blank (the bytes below it and beyond ASCII wrap around to far above '~',
+// 127 is just above it), and the least of what makes a parenthesis or the
+// backslash 0.
+class LineLook {
+public:
+    void add(Bytes16 v) {
+        distance_ = highest(distance_, v - all16(' '));
+        escaped_ = lowest(escaped_, lowest((v & all16(0xFE)) ^ all16('('), v ^ all16('\\')));
+    }
+    // Whether every byte seen stands in a string operand as it is.
+    bool drawnAsIs() const {
+        const Marks16 unusual = (distance_ > all16('~' - ' ')) | (escaped_ == Bytes16{});
+        std::uint64_t halves[2];
+        std::memcpy(halves, &unusual, sizeof halves);
+        return (halves[0] | halves[1]) == 0;
+    }
+
+private:
+    Bytes16 distance_{};
+    Bytes16 escaped_ = all16(0xFF);
+};
+
+Bytes16 pieceAt(const char* at) {
+    Bytes16 v;
+    std::memcpy(&v, at, piece);
+    return v;
 }
 
 // appendWords for the line of a log page, which is plain ASCII: the bytes
@@ -198,17 +219,16 @@ char* appendBytes(char* out, std::string_view bytes) {
     const char* const s = bytes.data();
     const std::size_t size = bytes.size();
     if (size < piece) return appendWords(out, bytes);
-    Bytes16 unusual{};
-    Bytes16 v;
+    LineLook look;
     for (std::size_t at = 0; at + piece < size; at += piece) {
-        std::memcpy(&v, s + at, piece);
+        const Bytes16 v = pieceAt(s + at);
         std::memcpy(out + at, &v, piece);
-        unusual |= notAsIs(v);
+        look.add(v);
     }
-    std::memcpy(&v, s + size - piece, piece);
-    std::memcpy(out + size - piece, &v, piece);
-    unusual |= notAsIs(v);
-    if (anyByte(unusual)) return appendWords(out, bytes);
+    const Bytes16 last = pieceAt(s + size - piece);
+    std::memcpy(out + size - piece, &last, piece);
+    look.add(last);
+    if (!look.drawnAsIs()) return appendWords(out, bytes);
     return out + size;
 }
 
