@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -44,10 +44,66 @@ constexpr std::array<unsigned char, 256> winAnsiTable = [] {
     return table;
 }();
 
+// "00" to "99", for numbers written two digits at a time.
+constexpr std::array<char, 200> digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}();
+
+constexpr std::array<std::uint64_t, 20> powersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// The digits of n (at least one): its bits tell them but for one, which
+// the power of ten decides. 1233 / 4096 is just above log10(2).
+constexpr std::size_t digitCount(std::uint64_t n) {
+    n |= 1;  // 0 has a digit; an even number keeps its count
+    const auto guess = static_cast<std::size_t>(std::bit_width(n)) * 1233 >> 12;
+    return guess + (n >= powersOfTen[guess] ? 1 : 0);
+}
+
+static_assert([] {
+    for (std::size_t digits = 1; digits < powersOfTen.size(); ++digits) {
+        const std::uint64_t power = powersOfTen[digits];
+        if (digitCount(power - 1) != digits || digitCount(power) != digits + 1 || digitCount(power / 2) != digits)
+            return false;
+    }
+    return digitCount(0) == 1 && digitCount(~std::uint64_t{0}) == 20;
+}());
+
+// n in decimal at `out`; the end of its digits.
+char* putNumber(char* out, std::uint64_t n) {
+    char* const end = out + digitCount(n);
+    char* at = end;
+    for (; n >= 100; n /= 100) {
+        at -= 2;
+        std::memcpy(at, &digitPairs[2 * (n % 100)], 2);
+    }
+    if (n >= 10)
+        std::memcpy(at - 2, &digitPairs[2 * n], 2);
+    else
+        at[-1] = static_cast<char>('0' + n);
+    return end;
+}
+
+char* putText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
 void appendNumber(std::string& out, std::uint64_t n) {
     char digits[20];
-    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
+    out.append(digits, putNumber(digits, n));
 }
 
 void appendReference(std::string& out, std::uint32_t object) {
@@ -60,28 +116,71 @@ void appendObjectHead(std::string& out, std::uint32_t object) {
     out += " 0 obj\n";
 }
 
-// A page's contents object: this head, the drawing, the tail.
-void appendContentsHead(std::string& out, std::uint32_t object, std::uint64_t length) {
-    appendObjectHead(out, object);
-    out += "<< /Length ";
-    appendNumber(out, length);
-    out += " >>\nstream\n";
-}
-constexpr std::string_view contentsTail = "\nendstream\nendobj\n";
+// The objects that each page has, made where the page is. Their lengths
+// follow from their numbers' digits, for the cross-reference table.
+constexpr std::size_t mostObjectDigits = 10;  // an object's number has 32 bits
+constexpr std::size_t mostDigits = 20;
 
-void appendPageObject(std::string& out, std::uint32_t page, std::uint32_t parent, std::uint32_t contents) {
-    appendObjectHead(out, page);
-    out += "<< /Type /Page /Parent ";
-    appendReference(out, parent);
-    out += " /MediaBox [0 0 ";
-    appendNumber(out, pdfLayout::sheetWidth);
-    out += ' ';
-    appendNumber(out, pdfLayout::sheetHeight);
-    out += "] /Resources << /Font << /F1 ";
-    appendReference(out, fontObject);
-    out += " >> >> /Contents ";
-    appendReference(out, contents);
-    out += " >>\nendobj\n";
+// A page's contents object: this head, the drawing, the tail.
+constexpr std::string_view contentsAfterObject = " 0 obj\n<< /Length ";
+constexpr std::string_view contentsAfterLength = " >>\nstream\n";
+constexpr std::string_view contentsTail = "\nendstream\nendobj\n";
+constexpr std::size_t contentsHeadMost =
+    mostObjectDigits + contentsAfterObject.size() + mostDigits + contentsAfterLength.size();
+
+char* putContentsHead(char* out, std::uint32_t object, std::uint64_t length) {
+    out = putNumber(out, object);
+    out = putText(out, contentsAfterObject);
+    out = putNumber(out, length);
+    return putText(out, contentsAfterLength);
+}
+
+std::size_t contentsHeadSize(std::uint32_t object, std::uint64_t length) {
+    return digitCount(object) + contentsAfterObject.size() + digitCount(length) + contentsAfterLength.size();
+}
+
+// The page object's text around its numbers: the page's own, its
+// parent's and its contents'.
+constexpr std::string_view pageAfterObject = " 0 obj\n<< /Type /Page /Parent ";
+const std::string pageAfterParent = [] {
+    std::string text = " 0 R /MediaBox [0 0 ";
+    appendNumber(text, pdfLayout::sheetWidth);
+    text += ' ';
+    appendNumber(text, pdfLayout::sheetHeight);
+    text += "] /Resources << /Font << /F1 ";
+    appendReference(text, fontObject);
+    text += " >> >> /Contents ";
+    return text;
+}();
+constexpr std::string_view pageAfterContents = " 0 R >>\nendobj\n";
+
+char* putPageObject(char* out, std::uint32_t page, std::uint32_t parent, std::uint32_t contents) {
+    out = putNumber(out, page);
+    out = putText(out, pageAfterObject);
+    out = putNumber(out, parent);
+    out = putText(out, pageAfterParent);
+    out = putNumber(out, contents);
+    return putText(out, pageAfterContents);
+}
+
+std::size_t pageObjectSize(std::uint32_t page, std::uint32_t parent, std::uint32_t contents) {
+    return digitCount(page) + pageAfterObject.size() + digitCount(parent) + pageAfterParent.size() +
+           digitCount(contents) + pageAfterContents.size();
+}
+
+// An entry of the cross-reference table: the offset in ten digits.
+constexpr std::string_view entryTail = " 00000 n \n";
+constexpr std::size_t entryMost = mostDigits + entryTail.size();
+
+char* putEntry(char* out, std::uint64_t offset) {
+    if (offset < powersOfTen[10]) {
+        for (std::size_t at = 10; at > 0; at -= 2, offset /= 100)
+            std::memcpy(out + at - 2, &digitPairs[2 * (offset % 100)], 2);
+        out += 10;
+    } else {
+        out = putNumber(out, offset);
+    }
+    return putText(out, entryTail);
 }
 
 // Each line moves down one line, then draws: the start is one line above
@@ -94,6 +193,10 @@ std::string drawingStart() {
     return std::string(start, static_cast<std::size_t>(length));
 }
 constexpr std::string_view drawingEnd = "ET";
+
+// The room behind a page's drawing for what ends the page.
+const std::size_t pageEndRoom = drawingEnd.size() + contentsTail.size() + pageAfterObject.size() +
+                                pageAfterParent.size() + pageAfterContents.size() + 3 * mostObjectDigits;
 
 constexpr bool escaped(unsigned char drawn) { return drawn == '(' || drawn == ')' || drawn == '\\'; }
 
@@ -239,12 +342,15 @@ constexpr std::uint16_t longDrawing = 0xFFFF;
 
 unsigned char winAnsiByte(unsigned char cp437Byte) { return winAnsiTable[cp437Byte]; }
 
-PdfDocument::PdfDocument(Sink sink)
-    : sink_(std::move(sink)),
-      content_(drawingStart()),
-      started_(content_.size()),
-      drawn_(started_),
-      objects_(fontObject + 1) {
+PdfDocument::PdfDocument(Sink sink) : sink_(std::move(sink)), objects_(fontObject + 1) {
+    // The head of each page's contents object goes in front of its drawing,
+    // in the room left for the longest.
+    content_.assign(contentsHeadMost, ' ');
+    content_ += drawingStart();
+    started_ = content_.size();
+    drawn_ = started_;
+    content_.resize(started_ + pageEndRoom);
+
     // The comment of bytes above 127 tells transfer programs that the file is binary.
     buffer_ += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     fontOffset_ = position();
@@ -254,10 +360,22 @@ PdfDocument::PdfDocument(Sink sink)
     flush();
 }
 
+// Where the drawing goes on, with room for a line of `lineSize` bytes and
+// what ends the page behind it.
+inline char* PdfDocument::roomFor(std::size_t lineSize) {
+    const std::size_t room = drawn_ + mostDrawn(lineSize) + pageEndRoom;
+    if (content_.size() < room) [[unlikely]]
+        growContent(room);
+    return content_.data() + drawn_;
+}
+
+// Out of the line's way.
+[[gnu::noinline]] void PdfDocument::growContent(std::size_t room) {
+    content_.resize(std::max(room, 2 * content_.size()));
+}
+
 void PdfDocument::addLine(std::string_view margin, std::string_view text) {
-    const std::size_t room = drawn_ + mostDrawn(margin.size() + text.size()) + drawingEnd.size();
-    if (content_.size() < room) content_.resize(std::max(room, 2 * content_.size()));
-    char* const first = content_.data() + drawn_;
+    char* const first = roomFor(margin.size() + text.size());
     char* out = first;
     *out++ = '(';
     if (!margin.empty()) out = appendBytes(out, margin);  // the club log's is often empty
@@ -266,6 +384,9 @@ void PdfDocument::addLine(std::string_view margin, std::string_view text) {
     drawn_ += static_cast<std::size_t>(out + 4 - first);
 }
 
+// The page goes to the sink whole from where it was drawn: the head of its
+// contents object in front of the drawing, the rest of the contents object
+// and the page object behind it.
 void PdfDocument::endPage() {
     if (leaves_.empty() || leaves_.back().pages == pagesPerNode) {
         const std::uint32_t leaf = reserveObject();
@@ -276,23 +397,28 @@ void PdfDocument::endPage() {
     const std::uint32_t page = reserveObject();
     leaf.pages += 1;
     leaf.kids += 1;
+    flush();
 
-    if (content_.size() < drawn_ + drawingEnd.size()) content_.resize(drawn_ + drawingEnd.size());
-    std::memcpy(content_.data() + drawn_, drawingEnd.data(), drawingEnd.size());
-    const std::size_t length = drawn_ + drawingEnd.size();
+    char* const drawing = content_.data() + contentsHeadMost;
+    char* out = putText(content_.data() + drawn_, drawingEnd);
+    const auto length = static_cast<std::size_t>(out - drawing);
+    char head[contentsHeadMost];
+    const auto headSize = static_cast<std::size_t>(putContentsHead(head, contents, length) - head);
+    char* const first = drawing - headSize;
+    std::memcpy(first, head, headSize);
+    out = putText(out, contentsTail);
+    out = putPageObject(out, page, leaf.object, contents);
     drawn_ = started_;
 
-    appendContentsHead(buffer_, contents, length);
-    buffer_.append(content_.data(), length);
-    buffer_ += contentsTail;
-    appendPageObject(buffer_, page, leaf.object, contents);
     if (length < longDrawing) {
         drawings_.push_back(static_cast<std::uint16_t>(length));
     } else {
         drawings_.push_back(longDrawing);
         longDrawings_.push_back(length);
     }
-    flush();
+    const std::string_view bytes(first, static_cast<std::size_t>(out - first));
+    sink_(bytes);
+    flushed_ += bytes.size();
 }
 
 void PdfDocument::finish() {
@@ -350,44 +476,36 @@ void PdfDocument::finish() {
 // and the contents and page objects of its pages, which went out one after
 // the other from firstPage_ on, then the nodes above the leaves. The
 // offsets of the pages' objects follow from the lengths of the objects
-// before them, made again here but for the drawings.
+// before them, which their numbers' digits and the drawings' lengths give.
 void PdfDocument::writeCrossReferences() {
-    const auto entry = [this](std::uint64_t offset) {
-        char digits[20];
-        char* end = std::to_chars(digits, digits + sizeof digits, offset).ptr;
-        const auto count = static_cast<std::size_t>(end - digits);
-        if (count < 10) buffer_.append(10 - count, '0');
-        buffer_.append(digits, end);
-        buffer_ += " 00000 n \n";
-        if (buffer_.size() >= flushSize) flush();
-    };
     buffer_ += "xref\n0 ";
     appendNumber(buffer_, objects_);
     buffer_ += "\n0000000000 65535 f \n";
-    entry(catalogOffset_);
-    entry(fontOffset_);
+    // The entries go into the buffer a leaf's worth at a time.
+    char entries[(1 + 2 * pagesPerNode) * entryMost];
+    const auto add = [&](const char* end) {
+        buffer_.append(entries, static_cast<std::size_t>(end - entries));
+        if (buffer_.size() >= flushSize) flush();
+    };
+    add(putEntry(putEntry(entries, catalogOffset_), fontOffset_));
 
     std::uint64_t at = firstPage_;
     std::size_t page = 0;
     std::size_t longPage = 0;
-    std::string object;  // a page's objects but the drawing, for their length
     for (std::size_t i = 0; i < leaves_.size(); ++i) {
         const Node& leaf = leaves_[i];
-        entry(nodeOffsets_[i]);
+        char* out = putEntry(entries, nodeOffsets_[i]);
         for (std::uint32_t k = 0; k < leaf.pages; ++k, ++page) {
             const std::uint32_t contents = leaf.firstKid + 2 * k - 1;
             const std::uint64_t length = drawings_[page] < longDrawing ? drawings_[page] : longDrawings_[longPage++];
-            entry(at);
-            object.clear();
-            appendContentsHead(object, contents, length);
-            at += object.size() + length + contentsTail.size();
-            entry(at);
-            object.clear();
-            appendPageObject(object, contents + 1, leaf.object, contents);
-            at += object.size();
+            out = putEntry(out, at);
+            at += contentsHeadSize(contents, length) + length + contentsTail.size();
+            out = putEntry(out, at);
+            at += pageObjectSize(contents + 1, leaf.object, contents);
         }
+        add(out);
     }
-    for (std::size_t i = leaves_.size(); i < nodeOffsets_.size(); ++i) entry(nodeOffsets_[i]);
+    for (std::size_t i = leaves_.size(); i < nodeOffsets_.size(); ++i) add(putEntry(entries, nodeOffsets_[i]));
 }
 
 // A leaf (no kid nodes below) has pages for kids, every second object

@@ -80,6 +80,8 @@ private:
 
     std::uint32_t reserveObject() { return objects_++; }
     std::uint64_t position() const { return flushed_ + buffer_.size(); }
+    char* roomFor(std::size_t lineSize);
+    void growContent(std::size_t room);
     void writeNode(const Node& node, std::uint32_t parent, std::span<const Node> kidNodes);
     void writeCrossReferences();
     void flush();
@@ -87,8 +89,10 @@ private:
     Sink sink_;
     std::uint64_t flushed_ = 0;  // bytes given to the sink so far
     std::string buffer_;         // bytes not yet given to it
-    std::string content_;        // room for the drawing of the page being added
-    std::size_t started_;        // its first bytes, the same on every page
+    // The page being added, made in place: room for the head of its
+    // contents object, the drawing, then room for what follows the drawing.
+    std::string content_;
+    std::size_t started_;        // the room for the head and the drawing's first bytes, the same on every page
     std::size_t drawn_;          // the bytes of it drawn so far
     std::uint32_t objects_;      // the number of the next object (0 is no object)
     std::uint64_t fontOffset_;
