@@ -335,6 +335,15 @@ char* appendBytes(char* out, std::string_view bytes) {
     return out + size;
 }
 
+// Whether the bytes of a line of at least a piece stand in a string
+// operand as they are, looked at in pieces as appendBytes does.
+bool lineDrawnAsIs(const char* s, std::size_t size) {
+    LineLook look;
+    for (std::size_t at = 0; at + piece < size; at += piece) look.add(pieceAt(s + at));
+    look.add(pieceAt(s + size - piece));
+    return look.drawnAsIs();
+}
+
 // A page's drawing in two bytes, but for the longest.
 constexpr std::uint16_t longDrawing = 0xFFFF;
 
@@ -369,7 +378,7 @@ inline char* PdfDocument::roomFor(std::size_t lineSize) {
     return content_.data() + drawn_;
 }
 
-// Out of the line's way.
+// Out of the line's way, as drawAgain.
 [[gnu::noinline]] void PdfDocument::growContent(std::size_t room) {
     content_.resize(std::max(room, 2 * content_.size()));
 }
@@ -382,6 +391,28 @@ void PdfDocument::addLine(std::string_view margin, std::string_view text) {
     out = appendBytes(out, text);
     std::memcpy(out, ") '\n", 4);
     drawn_ += static_cast<std::size_t>(out + 4 - first);
+}
+
+char* PdfDocument::lineRoom(std::size_t most) {
+    char* const first = roomFor(most);
+    *first = '(';
+    return first + 1;
+}
+
+// The line's bytes are where their drawing goes: one that is not drawn as
+// it is makes the line drawn again from a copy.
+char* PdfDocument::endLineAt(const char* end, std::size_t most) {
+    char* const first = content_.data() + drawn_ + 1;
+    const auto size = static_cast<std::size_t>(end - first);
+    char* const out = size >= piece && lineDrawnAsIs(first, size) ? first + size : drawAgain(first, size);
+    std::memcpy(out, ") '\n", 4);
+    drawn_ = static_cast<std::size_t>(out + 4 - content_.data());
+    return lineRoom(most);
+}
+
+[[gnu::noinline]] char* PdfDocument::drawAgain(char* first, std::size_t size) {
+    unusual_.assign(first, size);
+    return appendWords(first, unusual_);
 }
 
 // The page goes to the sink whole from where it was drawn: the head of its

@@ -60,6 +60,12 @@ public:
     // holds pdfLayout::lines lines of pdfLayout::columns columns; text
     // beyond them runs off the sheet.
     void addLine(std::string_view margin, std::string_view text);
+    // The same for a line written where its drawing goes: room for a line
+    // of up to `most` bytes, valid until the next call; endLineAt draws the
+    // bytes from there up to `end` as addLine would, and gives the room for
+    // a next line of up to `most` bytes.
+    char* lineRoom(std::size_t most);
+    char* endLineAt(const char* end, std::size_t most);
     void endPage();
 
     // The page tree, the catalogue, the cross-reference table and the
@@ -82,6 +88,9 @@ private:
     std::uint64_t position() const { return flushed_ + buffer_.size(); }
     char* roomFor(std::size_t lineSize);
     void growContent(std::size_t room);
+    // The `size` bytes of a line at `first` drawn there as addLine draws
+    // them; the end of the drawing.
+    char* drawAgain(char* first, std::size_t size);
     void writeNode(const Node& node, std::uint32_t parent, std::span<const Node> kidNodes);
     void writeCrossReferences();
     void flush();
@@ -94,6 +103,7 @@ private:
     std::string content_;
     std::size_t started_;        // the room for the head and the drawing's first bytes, the same on every page
     std::size_t drawn_;          // the bytes of it drawn so far
+    std::string unusual_;        // a line written in place that is drawn again from here
     std::uint32_t objects_;      // the number of the next object (0 is no object)
     std::uint64_t fontOffset_;
     std::uint64_t firstPage_;    // where the first page's objects start
