@@ -172,10 +172,18 @@ std::size_t pageObjectSize(std::uint32_t page, std::uint32_t parent, std::uint32
 constexpr std::string_view entryTail = " 00000 n \n";
 constexpr std::size_t entryMost = mostDigits + entryTail.size();
 
+// The two halves of five digits each go by 32-bit arithmetic.
+void putFiveDigits(char* out, std::uint32_t n) {
+    std::memcpy(out + 3, &digitPairs[2 * (n % 100)], 2);
+    n /= 100;
+    std::memcpy(out + 1, &digitPairs[2 * (n % 100)], 2);
+    out[0] = static_cast<char>('0' + n / 100);
+}
+
 char* putEntry(char* out, std::uint64_t offset) {
     if (offset < powersOfTen[10]) {
-        for (std::size_t at = 10; at > 0; at -= 2, offset /= 100)
-            std::memcpy(out + at - 2, &digitPairs[2 * (offset % 100)], 2);
+        putFiveDigits(out, static_cast<std::uint32_t>(offset / 100'000));
+        putFiveDigits(out + 5, static_cast<std::uint32_t>(offset % 100'000));
         out += 10;
     } else {
         out = putNumber(out, offset);
@@ -549,10 +557,15 @@ void PdfDocument::writeNode(const Node& node, std::uint32_t parent, std::span<co
         appendReference(buffer_, parent);
     }
     buffer_ += " /Kids [";
+    constexpr std::string_view reference = " 0 R";
+    char kids[pagesPerNode * (1 + mostObjectDigits + reference.size())];
+    char* out = kids;
     for (std::uint32_t k = 0; k < node.kids; ++k) {
-        if (k > 0) buffer_ += ' ';
-        appendReference(buffer_, kidNodes.empty() ? node.firstKid + 2 * k : kidNodes[node.firstKid + k].object);
+        if (k > 0) *out++ = ' ';
+        out = putNumber(out, kidNodes.empty() ? node.firstKid + 2 * k : kidNodes[node.firstKid + k].object);
+        out = putText(out, reference);
     }
+    buffer_.append(kids, static_cast<std::size_t>(out - kids));
     buffer_ += "] /Count ";
     appendNumber(buffer_, node.pages);
     buffer_ += " >>\nendobj\n";
