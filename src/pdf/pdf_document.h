@@ -101,7 +101,7 @@ private:
     // The page being added, made in place: room for the head of its
     // contents object, the drawing, then room for what follows the drawing.
     std::string content_;
-    std::size_t started_;        // the room for the head and the drawing's first bytes, the same on every page
+    std::size_t started_;        // where lines start: behind that room and the drawing's first bytes
     std::size_t drawn_;          // the bytes of it drawn so far
     std::string unusual_;        // a line written in place that is drawn again from here
     std::uint32_t objects_;      // the number of the next object (0 is no object)
