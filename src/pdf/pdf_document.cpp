@@ -142,16 +142,10 @@ std::size_t contentsHeadSize(std::uint32_t object, std::uint64_t length) {
 // The page object's text around its numbers: the page's own, its
 // parent's and its contents'.
 constexpr std::string_view pageAfterObject = " 0 obj\n<< /Type /Page /Parent ";
-const std::string pageAfterParent = [] {
-    std::string text = " 0 R /MediaBox [0 0 ";
-    appendNumber(text, pdfLayout::sheetWidth);
-    text += ' ';
-    appendNumber(text, pdfLayout::sheetHeight);
-    text += "] /Resources << /Font << /F1 ";
-    appendReference(text, fontObject);
-    text += " >> >> /Contents ";
-    return text;
-}();
+constexpr std::string_view pageAfterParent =
+    " 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 2 0 R >> >> /Contents ";
+static_assert(pdfLayout::sheetWidth == 595 && pdfLayout::sheetHeight == 842 && fontObject == 2,
+              "the page object's text names the sheet's size and the font");
 constexpr std::string_view pageAfterContents = " 0 R >>\nendobj\n";
 
 char* putPageObject(char* out, std::uint32_t page, std::uint32_t parent, std::uint32_t contents) {
@@ -203,8 +197,8 @@ std::string drawingStart() {
 constexpr std::string_view drawingEnd = "ET";
 
 // The room behind a page's drawing for what ends the page.
-const std::size_t pageEndRoom = drawingEnd.size() + contentsTail.size() + pageAfterObject.size() +
-                                pageAfterParent.size() + pageAfterContents.size() + 3 * mostObjectDigits;
+constexpr std::size_t pageEndRoom = drawingEnd.size() + contentsTail.size() + pageAfterObject.size() +
+                                    pageAfterParent.size() + pageAfterContents.size() + 3 * mostObjectDigits;
 
 constexpr bool escaped(unsigned char drawn) { return drawn == '(' || drawn == ')' || drawn == '\\'; }
 
@@ -392,13 +386,12 @@ inline char* PdfDocument::roomFor(std::size_t lineSize) {
 }
 
 void PdfDocument::addLine(std::string_view margin, std::string_view text) {
-    char* const first = roomFor(margin.size() + text.size());
-    char* out = first;
+    char* out = roomFor(margin.size() + text.size());
     *out++ = '(';
     if (!margin.empty()) out = appendBytes(out, margin);  // the club log's is often empty
     out = appendBytes(out, text);
     std::memcpy(out, ") '\n", 4);
-    drawn_ += static_cast<std::size_t>(out + 4 - first);
+    drawn_ = static_cast<std::size_t>(out + 4 - content_.data());
 }
 
 char* PdfDocument::lineRoom(std::size_t most) {
