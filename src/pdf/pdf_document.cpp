@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -44,10 +44,66 @@ constexpr std::array<unsigned char, 256> winAnsiTable = [] {
     return table;
 }();
 
+// "00" to "99", for numbers written two digits at a time.
+constexpr std::array<char, 200> digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}();
+
+constexpr std::array<std::uint64_t, 20> powersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// The digits of n (at least one): its bits tell them but for one, which
+// the power of ten decides. 1233 / 4096 is just above log10(2).
+constexpr std::size_t digitCount(std::uint64_t n) {
+    n |= 1;  // 0 has a digit; an even number keeps its count
+    const auto guess = static_cast<std::size_t>(std::bit_width(n)) * 1233 >> 12;
+    return guess + (n >= powersOfTen[guess] ? 1 : 0);
+}
+
+static_assert([] {
+    for (std::size_t digits = 1; digits < powersOfTen.size(); ++digits) {
+        const std::uint64_t power = powersOfTen[digits];
+        if (digitCount(power - 1) != digits || digitCount(power) != digits + 1 || digitCount(power / 2) != digits)
+            return false;
+    }
+    return digitCount(0) == 1 && digitCount(~std::uint64_t{0}) == 20;
+}());
+
+// n in decimal at `out`; the end of its digits.
+char* putNumber(char* out, std::uint64_t n) {
+    char* const end = out + digitCount(n);
+    char* at = end;
+    for (; n >= 100; n /= 100) {
+        at -= 2;
+        std::memcpy(at, &digitPairs[2 * (n % 100)], 2);
+    }
+    if (n >= 10)
+        std::memcpy(at - 2, &digitPairs[2 * n], 2);
+    else
+        at[-1] = static_cast<char>('0' + n);
+    return end;
+}
+
+char* putText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
 void appendNumber(std::string& out, std::uint64_t n) {
     char digits[20];
-    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
+    out.append(digits, putNumber(digits, n));
 }
 
 void appendReference(std::string& out, std::uint32_t object) {
@@ -60,28 +116,73 @@ void appendObjectHead(std::string& out, std::uint32_t object) {
     out += " 0 obj\n";
 }
 
-// A page's contents object: this head, the drawing, the tail.
-void appendContentsHead(std::string& out, std::uint32_t object, std::uint64_t length) {
-    appendObjectHead(out, object);
-    out += "<< /Length ";
-    appendNumber(out, length);
-    out += " >>\nstream\n";
-}
-constexpr std::string_view contentsTail = "\nendstream\nendobj\n";
+// The objects that each page has, made where the page is. Their lengths
+// follow from their numbers' digits, for the cross-reference table.
+constexpr std::size_t mostObjectDigits = 10;  // an object's number has 32 bits
+constexpr std::size_t mostDigits = 20;
 
-void appendPageObject(std::string& out, std::uint32_t page, std::uint32_t parent, std::uint32_t contents) {
-    appendObjectHead(out, page);
-    out += "<< /Type /Page /Parent ";
-    appendReference(out, parent);
-    out += " /MediaBox [0 0 ";
-    appendNumber(out, pdfLayout::sheetWidth);
-    out += ' ';
-    appendNumber(out, pdfLayout::sheetHeight);
-    out += "] /Resources << /Font << /F1 ";
-    appendReference(out, fontObject);
-    out += " >> >> /Contents ";
-    appendReference(out, contents);
-    out += " >>\nendobj\n";
+// A page's contents object: this head, the drawing, the tail.
+constexpr std::string_view contentsAfterObject = " 0 obj\n<< /Length ";
+constexpr std::string_view contentsAfterLength = " >>\nstream\n";
+constexpr std::string_view contentsTail = "\nendstream\nendobj\n";
+constexpr std::size_t contentsHeadMost =
+    mostObjectDigits + contentsAfterObject.size() + mostDigits + contentsAfterLength.size();
+
+char* putContentsHead(char* out, std::uint32_t object, std::uint64_t length) {
+    out = putNumber(out, object);
+    out = putText(out, contentsAfterObject);
+    out = putNumber(out, length);
+    return putText(out, contentsAfterLength);
+}
+
+std::size_t contentsHeadSize(std::uint32_t object, std::uint64_t length) {
+    return digitCount(object) + contentsAfterObject.size() + digitCount(length) + contentsAfterLength.size();
+}
+
+// The page object's text around its numbers: the page's own, its
+// parent's and its contents'.
+constexpr std::string_view pageAfterObject = " 0 obj\n<< /Type /Page /Parent ";
+constexpr std::string_view pageAfterParent =
+    " 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 2 0 R >> >> /Contents ";
+static_assert(pdfLayout::sheetWidth == 595 && pdfLayout::sheetHeight == 842 && fontObject == 2,
+              "the page object's text names the sheet's size and the font");
+constexpr std::string_view pageAfterContents = " 0 R >>\nendobj\n";
+
+char* putPageObject(char* out, std::uint32_t page, std::uint32_t parent, std::uint32_t contents) {
+    out = putNumber(out, page);
+    out = putText(out, pageAfterObject);
+    out = putNumber(out, parent);
+    out = putText(out, pageAfterParent);
+    out = putNumber(out, contents);
+    return putText(out, pageAfterContents);
+}
+
+std::size_t pageObjectSize(std::uint32_t page, std::uint32_t parent, std::uint32_t contents) {
+    return digitCount(page) + pageAfterObject.size() + digitCount(parent) + pageAfterParent.size() +
+           digitCount(contents) + pageAfterContents.size();
+}
+
+// An entry of the cross-reference table: the offset in ten digits.
+constexpr std::string_view entryTail = " 00000 n \n";
+constexpr std::size_t entryMost = mostDigits + entryTail.size();
+
+// The two halves of five digits each go by 32-bit arithmetic.
+void putFiveDigits(char* out, std::uint32_t n) {
+    std::memcpy(out + 3, &digitPairs[2 * (n % 100)], 2);
+    n /= 100;
+    std::memcpy(out + 1, &digitPairs[2 * (n % 100)], 2);
+    out[0] = static_cast<char>('0' + n / 100);
+}
+
+char* putEntry(char* out, std::uint64_t offset) {
+    if (offset < powersOfTen[10]) {
+        putFiveDigits(out, static_cast<std::uint32_t>(offset / 100'000));
+        putFiveDigits(out + 5, static_cast<std::uint32_t>(offset % 100'000));
+        out += 10;
+    } else {
+        out = putNumber(out, offset);
+    }
+    return putText(out, entryTail);
 }
 
 // Each line moves down one line, then draws: the start is one line above
@@ -94,6 +195,10 @@ std::string drawingStart() {
     return std::string(start, static_cast<std::size_t>(length));
 }
 constexpr std::string_view drawingEnd = "ET";
+
+// The room behind a page's drawing for what ends the page.
+constexpr std::size_t pageEndRoom = drawingEnd.size() + contentsTail.size() + pageAfterObject.size() +
+                                    pageAfterParent.size() + pageAfterContents.size() + 3 * mostObjectDigits;
 
 constexpr bool escaped(unsigned char drawn) { return drawn == '(' || drawn == ')' || drawn == '\\'; }
 
@@ -171,23 +276,44 @@ char* appendWords(char* out, std::string_view bytes) {
 
 // Sixteen bytes, for a line looked at and copied in pieces of that size:
 // a vector of the compiler, one instruction for all sixteen where the
-// machine has them and still right where it has not. Signed, so that the
-// bytes beyond ASCII fall below the blank.
-using Bytes16 = signed char __attribute__((vector_size(16)));
+// machine has them and still right where it has not.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+using Marks16 = signed char __attribute__((vector_size(16)));  // what comparing two of them gives
 constexpr std::size_t piece = sizeof(Bytes16);
 
-Bytes16 all16(int b) { return Bytes16{} + static_cast<signed char>(b); }
+Bytes16 all16(unsigned char b) { return Bytes16{} + b; }
 
-// Each byte of the piece that is not drawn as it is, as a byte of all ones:
-// below the blank or beyond ASCII, 127, a parenthesis or the backslash.
-Bytes16 notAsIs(Bytes16 v) {
-    return (v < all16(' ')) | (v == all16(0x7F)) | ((v & all16(0xFE)) == all16('(')) | (v == all16('\\'));
-}
+Bytes16 highest(Bytes16 a, Bytes16 b) { return a > b ? a : b; }
+Bytes16 lowest(Bytes16 a, Bytes16 b) { return a < b ? a : b; }
 
-bool anyByte(Bytes16 v) {
-    std::uint64_t halves[2];
-    std::memcpy(halves, &v, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+// What the pieces of a line tell of its bytes, kept up piece by piece with
+// no test until the line's end: the greatest distance of a byte above the
+// blank (the bytes below it and beyond ASCII wrap around to far above '~',
+// 127 is just above it), and the least of what makes a parenthesis or the
+// backslash 0.
+class LineLook {
+public:
+    void add(Bytes16 v) {
+        distance_ = highest(distance_, v - all16(' '));
+        escaped_ = lowest(escaped_, lowest((v & all16(0xFE)) ^ all16('('), v ^ all16('\\')));
+    }
+    // Whether every byte seen stands in a string operand as it is.
+    bool drawnAsIs() const {
+        const Marks16 unusual = (distance_ > all16('~' - ' ')) | (escaped_ == Bytes16{});
+        std::uint64_t halves[2];
+        std::memcpy(halves, &unusual, sizeof halves);
+        return (halves[0] | halves[1]) == 0;
+    }
+
+private:
+    Bytes16 distance_{};
+    Bytes16 escaped_ = all16(0xFF);
+};
+
+Bytes16 pieceAt(const char* at) {
+    Bytes16 v;
+    std::memcpy(&v, at, piece);
+    return v;
 }
 
 // appendWords for the line of a log page, which is plain ASCII: the bytes
@@ -198,18 +324,26 @@ char* appendBytes(char* out, std::string_view bytes) {
     const char* const s = bytes.data();
     const std::size_t size = bytes.size();
     if (size < piece) return appendWords(out, bytes);
-    Bytes16 unusual{};
-    Bytes16 v;
+    LineLook look;
     for (std::size_t at = 0; at + piece < size; at += piece) {
-        std::memcpy(&v, s + at, piece);
+        const Bytes16 v = pieceAt(s + at);
         std::memcpy(out + at, &v, piece);
-        unusual |= notAsIs(v);
+        look.add(v);
     }
-    std::memcpy(&v, s + size - piece, piece);
-    std::memcpy(out + size - piece, &v, piece);
-    unusual |= notAsIs(v);
-    if (anyByte(unusual)) return appendWords(out, bytes);
+    const Bytes16 last = pieceAt(s + size - piece);
+    std::memcpy(out + size - piece, &last, piece);
+    look.add(last);
+    if (!look.drawnAsIs()) return appendWords(out, bytes);
     return out + size;
+}
+
+// Whether the bytes of a line of at least a piece stand in a string
+// operand as they are, looked at in pieces as appendBytes does.
+bool lineDrawnAsIs(const char* s, std::size_t size) {
+    LineLook look;
+    for (std::size_t at = 0; at + piece < size; at += piece) look.add(pieceAt(s + at));
+    look.add(pieceAt(s + size - piece));
+    return look.drawnAsIs();
 }
 
 // A page's drawing in two bytes, but for the longest.
@@ -219,12 +353,15 @@ constexpr std::uint16_t longDrawing = 0xFFFF;
 
 unsigned char winAnsiByte(unsigned char cp437Byte) { return winAnsiTable[cp437Byte]; }
 
-PdfDocument::PdfDocument(Sink sink)
-    : sink_(std::move(sink)),
-      content_(drawingStart()),
-      started_(content_.size()),
-      drawn_(started_),
-      objects_(fontObject + 1) {
+PdfDocument::PdfDocument(Sink sink) : sink_(std::move(sink)), objects_(fontObject + 1) {
+    // The head of each page's contents object goes in front of its drawing,
+    // in the room left for the longest.
+    content_.assign(contentsHeadMost, ' ');
+    content_ += drawingStart();
+    started_ = content_.size();
+    drawn_ = started_;
+    content_.resize(started_ + pageEndRoom);
+
     // The comment of bytes above 127 tells transfer programs that the file is binary.
     buffer_ += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     fontOffset_ = position();
@@ -234,18 +371,54 @@ PdfDocument::PdfDocument(Sink sink)
     flush();
 }
 
+// Where the drawing goes on, with room for a line of `lineSize` bytes and
+// what ends the page behind it.
+inline char* PdfDocument::roomFor(std::size_t lineSize) {
+    const std::size_t room = drawn_ + mostDrawn(lineSize) + pageEndRoom;
+    if (content_.size() < room) [[unlikely]]
+        growContent(room);
+    return content_.data() + drawn_;
+}
+
+// Out of the line's way, as drawAgain.
+[[gnu::noinline]] void PdfDocument::growContent(std::size_t room) {
+    content_.resize(std::max(room, 2 * content_.size()));
+}
+
 void PdfDocument::addLine(std::string_view margin, std::string_view text) {
-    const std::size_t room = drawn_ + mostDrawn(margin.size() + text.size()) + drawingEnd.size();
-    if (content_.size() < room) content_.resize(std::max(room, 2 * content_.size()));
-    char* const first = content_.data() + drawn_;
-    char* out = first;
+    char* out = roomFor(margin.size() + text.size());
     *out++ = '(';
     if (!margin.empty()) out = appendBytes(out, margin);  // the club log's is often empty
     out = appendBytes(out, text);
     std::memcpy(out, ") '\n", 4);
-    drawn_ += static_cast<std::size_t>(out + 4 - first);
+    drawn_ = static_cast<std::size_t>(out + 4 - content_.data());
 }
 
+char* PdfDocument::lineRoom(std::size_t most) {
+    char* const first = roomFor(most);
+    *first = '(';
+    return first + 1;
+}
+
+// The line's bytes are where their drawing goes: one that is not drawn as
+// it is makes the line drawn again from a copy.
+char* PdfDocument::endLineAt(const char* end, std::size_t most) {
+    char* const first = content_.data() + drawn_ + 1;
+    const auto size = static_cast<std::size_t>(end - first);
+    char* const out = size >= piece && lineDrawnAsIs(first, size) ? first + size : drawAgain(first, size);
+    std::memcpy(out, ") '\n", 4);
+    drawn_ = static_cast<std::size_t>(out + 4 - content_.data());
+    return lineRoom(most);
+}
+
+[[gnu::noinline]] char* PdfDocument::drawAgain(char* first, std::size_t size) {
+    unusual_.assign(first, size);
+    return appendWords(first, unusual_);
+}
+
+// The page goes to the sink whole from where it was drawn: the head of its
+// contents object in front of the drawing, the rest of the contents object
+// and the page object behind it.
 void PdfDocument::endPage() {
     if (leaves_.empty() || leaves_.back().pages == pagesPerNode) {
         const std::uint32_t leaf = reserveObject();
@@ -256,23 +429,28 @@ void PdfDocument::endPage() {
     const std::uint32_t page = reserveObject();
     leaf.pages += 1;
     leaf.kids += 1;
+    flush();
 
-    if (content_.size() < drawn_ + drawingEnd.size()) content_.resize(drawn_ + drawingEnd.size());
-    std::memcpy(content_.data() + drawn_, drawingEnd.data(), drawingEnd.size());
-    const std::size_t length = drawn_ + drawingEnd.size();
+    char* const drawing = content_.data() + contentsHeadMost;
+    char* out = putText(content_.data() + drawn_, drawingEnd);
+    const auto length = static_cast<std::size_t>(out - drawing);
+    char head[contentsHeadMost];
+    const auto headSize = static_cast<std::size_t>(putContentsHead(head, contents, length) - head);
+    char* const first = drawing - headSize;
+    std::memcpy(first, head, headSize);
+    out = putText(out, contentsTail);
+    out = putPageObject(out, page, leaf.object, contents);
     drawn_ = started_;
 
-    appendContentsHead(buffer_, contents, length);
-    buffer_.append(content_.data(), length);
-    buffer_ += contentsTail;
-    appendPageObject(buffer_, page, leaf.object, contents);
     if (length < longDrawing) {
         drawings_.push_back(static_cast<std::uint16_t>(length));
     } else {
         drawings_.push_back(longDrawing);
         longDrawings_.push_back(length);
     }
-    flush();
+    const std::string_view bytes(first, static_cast<std::size_t>(out - first));
+    sink_(bytes);
+    flushed_ += bytes.size();
 }
 
 void PdfDocument::finish() {
@@ -330,44 +508,36 @@ void PdfDocument::finish() {
 // and the contents and page objects of its pages, which went out one after
 // the other from firstPage_ on, then the nodes above the leaves. The
 // offsets of the pages' objects follow from the lengths of the objects
-// before them, made again here but for the drawings.
+// before them, which their numbers' digits and the drawings' lengths give.
 void PdfDocument::writeCrossReferences() {
-    const auto entry = [this](std::uint64_t offset) {
-        char digits[20];
-        char* end = std::to_chars(digits, digits + sizeof digits, offset).ptr;
-        const auto count = static_cast<std::size_t>(end - digits);
-        if (count < 10) buffer_.append(10 - count, '0');
-        buffer_.append(digits, end);
-        buffer_ += " 00000 n \n";
-        if (buffer_.size() >= flushSize) flush();
-    };
     buffer_ += "xref\n0 ";
     appendNumber(buffer_, objects_);
     buffer_ += "\n0000000000 65535 f \n";
-    entry(catalogOffset_);
-    entry(fontOffset_);
+    // The entries go into the buffer a leaf's worth at a time.
+    char entries[(1 + 2 * pagesPerNode) * entryMost];
+    const auto add = [&](const char* end) {
+        buffer_.append(entries, static_cast<std::size_t>(end - entries));
+        if (buffer_.size() >= flushSize) flush();
+    };
+    add(putEntry(putEntry(entries, catalogOffset_), fontOffset_));
 
     std::uint64_t at = firstPage_;
     std::size_t page = 0;
     std::size_t longPage = 0;
-    std::string object;  // a page's objects but the drawing, for their length
     for (std::size_t i = 0; i < leaves_.size(); ++i) {
         const Node& leaf = leaves_[i];
-        entry(nodeOffsets_[i]);
+        char* out = putEntry(entries, nodeOffsets_[i]);
         for (std::uint32_t k = 0; k < leaf.pages; ++k, ++page) {
             const std::uint32_t contents = leaf.firstKid + 2 * k - 1;
             const std::uint64_t length = drawings_[page] < longDrawing ? drawings_[page] : longDrawings_[longPage++];
-            entry(at);
-            object.clear();
-            appendContentsHead(object, contents, length);
-            at += object.size() + length + contentsTail.size();
-            entry(at);
-            object.clear();
-            appendPageObject(object, contents + 1, leaf.object, contents);
-            at += object.size();
+            out = putEntry(out, at);
+            at += contentsHeadSize(contents, length) + length + contentsTail.size();
+            out = putEntry(out, at);
+            at += pageObjectSize(contents + 1, leaf.object, contents);
         }
+        add(out);
     }
-    for (std::size_t i = leaves_.size(); i < nodeOffsets_.size(); ++i) entry(nodeOffsets_[i]);
+    for (std::size_t i = leaves_.size(); i < nodeOffsets_.size(); ++i) add(putEntry(entries, nodeOffsets_[i]));
 }
 
 // A leaf (no kid nodes below) has pages for kids, every second object
@@ -380,10 +550,15 @@ void PdfDocument::writeNode(const Node& node, std::uint32_t parent, std::span<co
         appendReference(buffer_, parent);
     }
     buffer_ += " /Kids [";
+    constexpr std::string_view reference = " 0 R";
+    char kids[pagesPerNode * (1 + mostObjectDigits + reference.size())];
+    char* out = kids;
     for (std::uint32_t k = 0; k < node.kids; ++k) {
-        if (k > 0) buffer_ += ' ';
-        appendReference(buffer_, kidNodes.empty() ? node.firstKid + 2 * k : kidNodes[node.firstKid + k].object);
+        if (k > 0) *out++ = ' ';
+        out = putNumber(out, kidNodes.empty() ? node.firstKid + 2 * k : kidNodes[node.firstKid + k].object);
+        out = putText(out, reference);
     }
+    buffer_.append(kids, static_cast<std::size_t>(out - kids));
     buffer_ += "] /Count ";
     appendNumber(buffer_, node.pages);
     buffer_ += " >>\nendobj\n";

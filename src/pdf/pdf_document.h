@@ -60,6 +60,12 @@ public:
     // holds pdfLayout::lines lines of pdfLayout::columns columns; text
     // beyond them runs off the sheet.
     void addLine(std::string_view margin, std::string_view text);
+    // The same for a line written where its drawing goes: room for a line
+    // of up to `most` bytes, valid until the next call; endLineAt draws the
+    // bytes from there up to `end` as addLine would, and gives the room for
+    // a next line of up to `most` bytes.
+    char* lineRoom(std::size_t most);
+    char* endLineAt(const char* end, std::size_t most);
     void endPage();
 
     // The page tree, the catalogue, the cross-reference table and the
@@ -80,6 +86,11 @@ private:
 
     std::uint32_t reserveObject() { return objects_++; }
     std::uint64_t position() const { return flushed_ + buffer_.size(); }
+    char* roomFor(std::size_t lineSize);
+    void growContent(std::size_t room);
+    // The `size` bytes of a line at `first` drawn there as addLine draws
+    // them; the end of the drawing.
+    char* drawAgain(char* first, std::size_t size);
     void writeNode(const Node& node, std::uint32_t parent, std::span<const Node> kidNodes);
     void writeCrossReferences();
     void flush();
@@ -87,9 +98,12 @@ private:
     Sink sink_;
     std::uint64_t flushed_ = 0;  // bytes given to the sink so far
     std::string buffer_;         // bytes not yet given to it
-    std::string content_;        // room for the drawing of the page being added
-    std::size_t started_;        // its first bytes, the same on every page
+    // The page being added, made in place: room for the head of its
+    // contents object, the drawing, then room for what follows the drawing.
+    std::string content_;
+    std::size_t started_;        // where lines start: behind that room and the drawing's first bytes
     std::size_t drawn_;          // the bytes of it drawn so far
+    std::string unusual_;        // a line written in place that is drawn again from here
     std::uint32_t objects_;      // the number of the next object (0 is no object)
     std::uint64_t fontOffset_;
     std::uint64_t firstPage_;    // where the first page's objects start

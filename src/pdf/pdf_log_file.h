@@ -19,6 +19,12 @@ public:
     // Every page is a sheet: the separator and the closing form feed are
     // not drawn, they end the page.
     void breakLine(std::string_view) override { endPage(); }
+    // A contact line is written where the page's drawing is made.
+    char* contactRoom(std::size_t most) override { return document_->lineRoom(most); }
+    char* contactLineAt(const char* end, std::size_t most) override {
+        ++lines_;
+        return document_->endLineAt(end, most);
+    }
     void close() override;
 
 private:

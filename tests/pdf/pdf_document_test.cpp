@@ -233,14 +233,13 @@ TEST(PdfStructure, PageTreeHoldsEveryPageInOrder) {
 }
 
 // Lines go into the drawing sixteen bytes, or a word of eight, at a time
-// where no byte needs more than a copy: each byte that does, in every
-// place of a word or of the pieces of sixteen (the last overlapping the
-// one before), and lines of every length around them, come out as the
-// rule says.
+// where no byte needs more than a copy: every byte value, those that need
+// more and those next to them that do not, in every place of a word or of
+// the pieces of sixteen (the last overlapping the one before), and lines
+// of every length around them, come out as the rule says.
 TEST(PdfDrawing, EveryByteInEveryPlaceAsTheByteByByteRule) {
     std::vector<Page> pages;
-    const unsigned char unusual[] = {'(', ')', '\\', 0x00, 0x1F, 0x7F, 0x80, 0x84, 0xC4, 0xE1, 0xFF, 0x9F, 0xDB};
-    for (const unsigned char byte : unusual) {
+    for (int byte = 0; byte < 256; ++byte) {
         Page page;
         for (std::size_t length = 1; length <= 40; ++length)
             for (std::size_t place = 0; place < length; ++place) {
