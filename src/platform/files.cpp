@@ -69,6 +69,11 @@ void FileTable::growRoom(Slot& slot, std::size_t count) {
     slot.pending.resize(std::max(2 * slot.pending.size(), slot.held + count));
 }
 
+char* FileTable::afterLineEnd(Slot& slot, std::size_t most) {
+    lineEnded(slot);
+    return roomFor(slot, most + lineEnd.size());
+}
+
 void FileTable::flush(int number) {
     Slot& slot = outputSlot(number);
     handOver(slot, slot.held);

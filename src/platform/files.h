@@ -153,11 +153,16 @@ public:
     }
     char* endLineAt(int number, const char* end, std::size_t most) {
         Slot& slot = outputSlot(number);
-        slot.held = static_cast<std::size_t>(end - slot.pending.data());
-        lineEnd.copy(slot.pending.data() + slot.held, lineEnd.size());
-        slot.held += lineEnd.size();
-        lineEnded(slot);
-        return roomFor(slot, most + lineEnd.size());
+        char* const held = slot.pending.data();
+        char* const lineEndAt = held + (end - held);
+        lineEnd.copy(lineEndAt, lineEnd.size());
+        slot.held = static_cast<std::size_t>(lineEndAt - held) + lineEnd.size();
+        slot.wholeLines = slot.held;
+        // A block to hand over and room to grow are the seldom ways, taken
+        // together out of line.
+        if (slot.held >= outputBlock || slot.pending.size() - slot.held < most + lineEnd.size()) [[unlikely]]
+            return afterLineEnd(slot, most);
+        return held + slot.held;
     }
     // Hands everything held for the output file to the host now.
     void flush(int number);
@@ -234,6 +239,8 @@ private:
         slot.wholeLines = slot.held;
         if (slot.wholeLines >= outputBlock) handOverWholeBlocks(slot);
     }
+    // endLineAt's seldom ways: the block handed over, then the room made.
+    char* afterLineEnd(Slot& slot, std::size_t most);
     // Hands over the held bytes up to the last place where the file's size
     // is a multiple of the block, if they reach one.
     void handOverWholeBlocks(Slot& slot);
