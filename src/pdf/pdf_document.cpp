@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/numbers.h"
+
 namespace veldris {
 
 namespace {
@@ -42,16 +44,6 @@ constexpr std::array<unsigned char, 256> winAnsiTable = [] {
         table[b] = out;
     }
     return table;
-}();
-
-// "00" to "99", for numbers written two digits at a time.
-constexpr std::array<char, 200> digitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t n = 0; n < 100; ++n) {
-        pairs[2 * n] = static_cast<char>('0' + n / 10);
-        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-    }
-    return pairs;
 }();
 
 constexpr std::array<std::uint64_t, 20> powersOfTen = [] {

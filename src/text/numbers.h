@@ -52,6 +52,16 @@ inline std::uint32_t plainWhole(float x) {
     return static_cast<float>(whole) == x ? whole : notPlainWhole;
 }
 
+// "00" to "99", for numbers written two digits at a time.
+inline constexpr std::array<char, 200> digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}();
+
 // How many decimal digits `value` has.
 inline int digitCount(std::uint32_t value) {
     int count = 1;
@@ -62,16 +72,12 @@ inline int digitCount(std::uint32_t value) {
 // The last `count` decimal digits of `value` at `out`, zeros in front when
 // it has fewer.
 inline void writeDigits(char* out, int count, std::uint32_t value) {
-    static constexpr char pairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     char* at = out + count;
     for (; at - out >= 2; value /= 100) {
         at -= 2;
         const std::uint32_t pair = value % 100 * 2;
-        at[0] = pairs[pair];
-        at[1] = pairs[pair + 1];
+        at[0] = digitPairs[pair];
+        at[1] = digitPairs[pair + 1];
     }
     if (at != out) *out = static_cast<char>('0' + value % 10);
 }
