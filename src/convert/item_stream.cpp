@@ -318,6 +318,60 @@ std::size_t UsualLine::anyNumber(const char* line, std::size_t at, bool last, fl
     return behind;
 }
 
+std::size_t HeldLine::rest(std::size_t items) const {
+    if (at_ == nullptr) return 0;
+    const char* const p = at_;
+    // The bytes below 0x2D and the commas as masks, sixteen bytes at a
+    // time up to the piece that holds the first CR.
+    constexpr std::size_t longest = 64;
+    std::uint64_t low = 0;
+    std::uint64_t commas = 0;
+    std::size_t end = 0;
+    for (std::size_t b = 0;; b += 16) {
+        if (b == longest) return 0;
+        const wordbytes::Bytes16 v = wordbytes::load16(p + b);
+        low |= std::uint64_t{wordbytes::markedBits(v < firstTextByte)} << b;
+        commas |= std::uint64_t{wordbytes::markedBits(v == ',')} << b;
+        if (const unsigned crs = wordbytes::markedBits(v == '\r')) {
+            end = b + static_cast<std::size_t>(std::countr_zero(crs));
+            break;
+        }
+    }
+    if (end >= longest - 1 || p[end + 1] != '\n') return 0;
+    const std::uint64_t inLine = (std::uint64_t{1} << end) - 1;
+    commas &= inLine;
+    // As many commas as items less one.
+    std::uint64_t left = commas;
+    for (std::size_t k = 1; k < items; ++k) {
+        if (left == 0) return 0;
+        left &= left - 1;
+    }
+    if (left != 0) return 0;
+    // Any other low byte starts an item: a blank alone, or a quote, blanks
+    // only up to the closing one, and no comma between them.
+    const auto separatorAt = [&](std::size_t i) { return i == end || p[i] == ','; };
+    for (std::uint64_t others = low & inLine & ~commas; others != 0;) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(others));
+        others &= others - 1;
+        if (i > 0 && p[i - 1] != ',') return 0;
+        if (p[i] == ' ') {
+            if (!separatorAt(i + 1)) return 0;
+            continue;
+        }
+        if (p[i] != quote) return 0;
+        std::size_t close = i;
+        while (close == i || p[close] != quote) {
+            if (others == 0) return 0;
+            close = static_cast<std::size_t>(std::countr_zero(others));
+            others &= others - 1;
+            if (p[close] != quote && p[close] != ' ') return 0;
+        }
+        if (!separatorAt(close + 1) || (commas & ((std::uint64_t{1} << close) - (std::uint64_t{1} << i))) != 0)
+            return 0;
+    }
+    return static_cast<std::size_t>(p - line_) + end + 2;
+}
+
 LineRead readLineText(InputFile& file, Text& text) {
     // One byte more than a text keeps tells a line that is too long.
     constexpr std::size_t limit = maxItemText + 1;
