@@ -319,7 +319,6 @@ std::size_t UsualLine::anyNumber(const char* line, std::size_t at, bool last, fl
 }
 
 std::size_t HeldLine::rest(std::size_t items) const {
-    if (at_ == nullptr) return 0;
     const char* const p = at_;
     // The bytes below 0x2D and the commas as masks, sixteen bytes at a
     // time up to the piece that holds the first CR.

@@ -239,21 +239,20 @@ private:
 // as textToNumber of its bytes), and the rest of the line checked to be
 // what UsualLine reads as the items left, up to the CR LF behind the last.
 // A read that answers false has met any other line, which then goes to
-// the item reads. The items given are views of the buffer; the 16 bytes
-// from an item's start may be loaded.
+// the item reads, and no read is made behind it. The items given are views
+// of the buffer; the 16 bytes from an item's start may be loaded.
 class HeldLine {
 public:
     // The bytes that must be held from the line's start on: as far as the
     // reads of a line look.
     static constexpr std::size_t heldBytes = 256;
 
-    // The line at the start of `held`; none when less than heldBytes are held.
-    explicit HeldLine(std::string_view held) : line_(held.data()), at_(held.size() >= heldBytes ? line_ : nullptr) {}
+    // The line at the start of `held`, of which heldBytes are held at least.
+    explicit HeldLine(std::string_view held) : line_(held.data()), at_(line_) {}
 
     // The next item, plain up to 15 bytes from 0x2D on, or a blank alone (an
     // empty item), and the comma behind it.
     [[gnu::always_inline]] bool text(std::string_view& item) {
-        if (at_ == nullptr) return false;
         const auto n = static_cast<std::size_t>(
             std::countr_zero(wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte) | 1u << 15));
         if (at_[n] == ',') {
@@ -270,9 +269,12 @@ public:
     }
     // The next item of up to `most` digits (at most 8), and the comma behind it.
     [[gnu::always_inline]] bool digits(std::string_view& item, std::size_t most) {
-        if (at_ == nullptr) return false;
-        const wordbytes::Bytes16 values = wordbytes::load16(at_) - static_cast<unsigned char>('0');
-        const auto n = static_cast<std::size_t>(std::countr_zero(wordbytes::markedBits(values > 9) | 1u << 8));
+        // The digits moved to the bottom of the signed bytes: one comparison
+        // finds any other byte.
+        const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + (0x80 - '0'));
+        constexpr signed char aboveDigits = -0x80 + 10;
+        const unsigned others = ~wordbytes::markedBits(moved < aboveDigits);
+        const auto n = static_cast<std::size_t>(std::countr_zero(others | 1u << 8));
         if (n > most || at_[n] != ',') return false;
         item = {at_, n};
         at_ += n + 1;
@@ -288,7 +290,7 @@ private:
     static constexpr unsigned char firstTextByte = 0x2D;
 
     const char* line_;
-    // Where the next item starts; nullptr once a read has met another line.
+    // Where the next item starts.
     const char* at_;
 };
 

@@ -86,7 +86,7 @@ void checkHeldLine(int fd, std::string_view content) {
     using namespace veldris;
     std::string held(content);
     while (held.size() < HeldLine::heldBytes) held += content.empty() ? std::string_view("\r\n") : content;
-    HeldLine line(held);
+    HeldLine line(held);  // heldBytes at least
     std::string_view items[10];
     const bool digits[10] = {false, false, false, true, true, true, true, false, false, true};
     for (int k = 0; k < 10; ++k)

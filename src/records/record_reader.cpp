@@ -143,7 +143,7 @@ const QsoRecord* RecordReader::readQsoRecord() {
 }
 
 const HeldContact* RecordReader::heldContact() {
-    if (file_ == nullptr) return nullptr;
+    if (file_ == nullptr || file_->held().size() < HeldLine::heldBytes) return nullptr;
     HeldContact& c = held_;
     HeldLine line(file_->held());
     // Eight digits, the most that a number read from digits alone keeps
