@@ -373,8 +373,11 @@ TEST(EdiSurvey, HeldContactsCountAsTheirRecordsDo) {
                 const EdiOutcome held = ediOutcomeOf<EdiFile>(data);
                 const EdiOutcome records = ediOutcomeOf<RecordsOnlyEdi>(data);
                 EXPECT_EQ(held, records) << "odd every " << oddEvery << ", stop at " << stopAt;
-                if (!stops && oddEvery != 2) EXPECT_TRUE(held.written) << held.screen;
-                if (stops) EXPECT_NE(held.messages.find("Formatfehler"), std::string::npos) << held.screen;
+                if (stops) {
+                    EXPECT_NE(held.messages.find("Formatfehler"), std::string::npos) << held.screen;
+                } else if (oddEvery != 2) {
+                    EXPECT_TRUE(held.written) << held.screen;
+                }
             }
         }
     }
