@@ -267,12 +267,26 @@ public:
         }
         return false;
     }
+    // The next two items as digits alone of the given lengths, such as a
+    // date and a time, each with its comma behind it: one look at their bytes.
+    template <std::size_t FirstLength, std::size_t SecondLength>
+    [[gnu::always_inline]] bool digitTexts(std::string_view& first, std::string_view& second) {
+        constexpr std::size_t secondAt = FirstLength + 1;
+        constexpr std::size_t secondEnd = secondAt + SecondLength;
+        static_assert(secondEnd < 16, "both items and their commas lie in sixteen bytes");
+        constexpr unsigned digitPlaces = ((1u << FirstLength) - 1) | ((1u << SecondLength) - 1) << secondAt;
+        const auto moved =
+            std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + static_cast<unsigned char>(0x80 - '0'));
+        const unsigned found = wordbytes::markedBits(moved < aboveDigits) & ((2u << secondEnd) - 1);
+        if (found != digitPlaces || at_[FirstLength] != ',' || at_[secondEnd] != ',') return false;
+        first = {at_, FirstLength};
+        second = {at_ + secondAt, SecondLength};
+        at_ += secondEnd + 1;
+        return true;
+    }
     // The next item of up to `most` digits (at most 8), and the comma behind it.
     [[gnu::always_inline]] bool digits(std::string_view& item, std::size_t most) {
-        // The digits moved to the bottom of the signed bytes: one comparison
-        // finds any other byte.
         const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + (0x80 - '0'));
-        constexpr signed char aboveDigits = -0x80 + 10;
         const unsigned others = ~wordbytes::markedBits(moved < aboveDigits);
         const auto n = static_cast<std::size_t>(std::countr_zero(others | 1u << 8));
         if (n > most || at_[n] != ',') return false;
@@ -288,6 +302,9 @@ public:
 
 private:
     static constexpr unsigned char firstTextByte = 0x2D;
+    // The digits moved to the bottom of the signed bytes lie below this
+    // one: one comparison finds any other byte.
+    static constexpr signed char aboveDigits = -0x80 + 10;
 
     const char* line_;
     // Where the next item starts.

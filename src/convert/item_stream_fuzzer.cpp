@@ -78,8 +78,8 @@ void checkUsualLine(int fd, bool numbers) {
 }
 
 // Looks at the first line where it lies as a contact's line is looked at:
-// three texts, four numbers of digits alone, two texts, a number of digits
-// alone, then five items left. Where that finds the line, the item reads
+// a date and a time as 8 and 4 digits, a text, four numbers of digits
+// alone, two texts, a number of digits alone, then five items left. Where that finds the line, the item reads
 // give the same items and stop behind its line end. The bytes behind the
 // content, which a look may load, are filled with another copy of it.
 void checkHeldLine(int fd, std::string_view content) {
@@ -89,7 +89,8 @@ void checkHeldLine(int fd, std::string_view content) {
     HeldLine line(held);  // heldBytes at least
     std::string_view items[10];
     const bool digits[10] = {false, false, false, true, true, true, true, false, false, true};
-    for (int k = 0; k < 10; ++k)
+    if (!line.digitTexts<8, 4>(items[0], items[1])) return;
+    for (int k = 2; k < 10; ++k)
         if (!(digits[k] ? line.digits(items[k], 8) : line.text(items[k]))) return;
     const std::size_t size = line.rest(5);
     if (size == 0 || size > content.size()) return;

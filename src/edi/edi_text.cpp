@@ -674,12 +674,13 @@ inline bool heldPiece(std::string_view item, Piece16& piece) {
 }  // namespace
 
 bool addHeldEdiContact(EdiSummary& s, const HeldContact& c) {
-    // Reports and serials of up to eight digits are whole and below a
-    // billion; km of up to six within the points field.
+    // The date and time are digits of their lengths; reports and serials of
+    // up to eight digits are whole and below a billion; km of up to six lie
+    // within the points field.
     constexpr std::size_t mostKmDigits = 6;
     static_assert(largestPoints == 999999);
     Piece16 call, locator;
-    if (!isEightDigits(c.date) || !isFourDigits(c.time) || !heldPiece(c.call, call) ||
+    if (!heldPiece(c.call, call) ||
         !heldPiece(c.locator, locator) || (unusualBits(call) | unusualBits(locator)) != 0 ||
         c.km.size() > mostKmDigits)
         return false;

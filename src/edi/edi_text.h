@@ -79,9 +79,9 @@ void addEdiContact(EdiSummary& summary, const QsoRecord& qso, int line, EdiNotic
 bool addUsualEdiContact(EdiSummary& summary, const QsoRecord& qso);
 
 // The same for a contact held as its line lies, looked at on its bytes: a
-// date of 8 digits, a time of 4, a call and a locator as above, km of at
-// most 6 digits (its reports and serials are whole numbers already). Any
-// other is left to the record's way: false, and `summary` is as it was.
+// call and a locator as above, km of at most 6 digits (its date, time,
+// reports and serials are as the usual contact's already). Any other is
+// left to the record's way: false, and `summary` is as it was.
 bool addHeldEdiContact(EdiSummary& summary, const HeldContact& contact);
 
 // The band of a scoring group (1 to 20, two to a band) as the format writes
