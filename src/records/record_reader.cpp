@@ -151,9 +151,9 @@ const HeldContact* RecordReader::heldContact() {
     constexpr std::size_t mostDigits = 8;
     constexpr std::size_t itemsLeft = fieldCount(RecordKind::Contact) - 10;
     if (line.digitTexts<dateLength, timeLength>(c.date, c.time) && line.text(c.call) &&
-        line.digits(c.numbers[0], mostDigits) && line.digits(c.numbers[1], mostDigits) && line.digits(c.numbers[2], mostDigits) &&
-        line.digits(c.numbers[3], mostDigits) && line.text(c.text8) && line.text(c.locator) &&
-        line.digits(c.km, mostDigits) && (c.size = line.rest(itemsLeft)) != 0)
+        line.digits(c.numbers[0], mostDigits) && line.digits(c.numbers[1], mostDigits) &&
+        line.digits(c.numbers[2], mostDigits) && line.digits(c.numbers[3], mostDigits) && line.text(c.text8) &&
+        line.text(c.locator) && line.digits(c.km, mostDigits) && (c.size = line.rest(itemsLeft)) != 0)
         return &c;
     return nullptr;
 }

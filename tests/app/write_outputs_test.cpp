@@ -350,7 +350,8 @@ std::string drawnContest(std::mt19937& random, int contacts, int oddEvery, int s
         }
         if (n == stopAt) {
             const std::size_t field = std::uniform_int_distribution<std::size_t>(0, 9)(random);
-            const std::string stopping[10] = {"1996023", "14:0", "QQ\x01X", "-1", "5.5", "59e9", "1.25", "", "JO\x7F", "1234567"};
+            const std::string stopping[10] = {"1996023", "14:0", "QQ\x01X", "-1",     "5.5",
+                                              "59e9",    "1.25", "",         "JO\x7F", "1234567"};
             f[field] = stopping[field];
             if (field == 7) f[5] = "-3";
         }
