@@ -1,7 +1,9 @@
 #include "app/write_outputs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "edi/edi_file.h"
 #include "logwriter/club_log.h"
@@ -13,6 +15,31 @@
 
 namespace veldris {
 
+namespace {
+
+// The pass over the contacts before the outputs begin. A contact whose
+// line the reader holds is shown to the outputs as it lies; it is read as
+// a record only where an output does not take it so, and then shown as a
+// record to that output and those behind it.
+void survey(RecordReader& reader, std::span<RecordOutput* const> surveying) {
+    reader.readLogHeader();
+    for (;;) {
+        std::size_t taken = 0;
+        if (const HeldContact* held = reader.heldContact())
+            while (taken < surveying.size() && surveying[taken]->surveyHeld(*held)) ++taken;
+        if (taken == surveying.size()) {
+            reader.passHeldContact();
+            continue;
+        }
+        const QsoRecord* qso = reader.readQsoRecord();
+        if (qso == nullptr) break;
+        for (RecordOutput* out : surveying.subspan(taken)) out->survey(*qso);
+    }
+    reader.rewind();
+}
+
+}  // namespace
+
 long long writeOutputs(Program& p, std::span<RecordOutput* const> outputs) {
     Console& console = p.console;
     console.clearScreen();
@@ -23,13 +50,10 @@ long long writeOutputs(Program& p, std::span<RecordOutput* const> outputs) {
     console.newLine();
     for (RecordOutput* out : outputs) out->open();
     RecordReader reader(p);
-    if (std::ranges::any_of(outputs, [](const RecordOutput* out) { return out->surveysFirst(); })) {
-        reader.readLogHeader();
-        while (const QsoRecord* qso = reader.readQsoRecord())
-            for (RecordOutput* out : outputs)
-                if (out->surveysFirst()) out->survey(*qso);
-        reader.rewind();
-    }
+    std::vector<RecordOutput*> surveying;
+    std::ranges::copy_if(outputs, std::back_inserter(surveying),
+                         [](const RecordOutput* out) { return out->surveysFirst(); });
+    if (!surveying.empty()) survey(reader, surveying);
     const LogHeader header = reader.readLogHeader();
     for (RecordOutput* out : outputs) out->begin(header);
     long long contacts = 0;

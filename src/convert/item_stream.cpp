@@ -318,6 +318,80 @@ std::size_t UsualLine::anyNumber(const char* line, std::size_t at, bool last, fl
     return behind;
 }
 
+namespace {
+
+// How many bits of `w` are set, by halves, nibbles and bytes added up in
+// the word: a popcount call costs more where the target lacks the
+// instruction.
+constexpr unsigned bitsSet(std::uint64_t w) {
+    w -= (w >> 1) & 0x5555555555555555u;
+    w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<unsigned>((w * wordbytes::ones) >> 56);
+}
+static_assert(bitsSet(0) == 0 && bitsSet(~std::uint64_t{0}) == 64 && bitsSet(0x8000000000000101u) == 3);
+
+}  // namespace
+
+std::size_t HeldLine::rest(std::size_t items) const {
+    const char* const p = at_;
+    // The bytes below 0x2D, the commas and the blanks as masks, sixteen
+    // bytes at a time up to the piece that holds the first CR.
+    constexpr std::size_t longest = 64;
+    std::uint64_t low = 0;
+    std::uint64_t commas = 0;
+    std::uint64_t blanks = 0;
+    std::size_t end = 0;
+    for (std::size_t b = 0;; b += 16) {
+        if (b == longest) return 0;
+        const wordbytes::Bytes16 v = wordbytes::load16(p + b);
+        low |= std::uint64_t{wordbytes::markedBits(v < firstTextByte)} << b;
+        commas |= std::uint64_t{wordbytes::markedBits(v == ',')} << b;
+        blanks |= std::uint64_t{wordbytes::markedBits(v == ' ')} << b;
+        if (const unsigned crs = wordbytes::markedBits(v == '\r')) {
+            end = b + static_cast<std::size_t>(std::countr_zero(crs));
+            break;
+        }
+    }
+    if (end >= longest - 1 || p[end + 1] != '\n') return 0;
+    const std::uint64_t inLine = (std::uint64_t{1} << end) - 1;
+    commas &= inLine;
+    blanks &= inLine;
+    if (bitsSet(commas) + 1 != items) return 0;
+    // Any other low byte starts an item: a blank alone, between two
+    // separators (the line's start, a comma, its end), as stage 1 writes
+    // an empty field; or a quote, blanks only up to the closing one, and
+    // no comma between them.
+    const std::uint64_t others = low & inLine & ~commas;
+    const std::uint64_t separators = commas | std::uint64_t{1} << end;
+    const std::size_t size = static_cast<std::size_t>(p - line_) + end + 2;
+    if (others == blanks) {
+        const bool alone = (blanks & ~(commas << 1 | 1)) == 0 && (blanks & ~(separators >> 1)) == 0;
+        return alone ? size : 0;
+    }
+    const auto separatorAt = [&](std::size_t i) { return i == end || p[i] == ','; };
+    for (std::uint64_t left = others; left != 0;) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(left));
+        left &= left - 1;
+        if (i > 0 && p[i - 1] != ',') return 0;
+        if (p[i] == ' ') {
+            if (!separatorAt(i + 1)) return 0;
+            continue;
+        }
+        if (p[i] != quote) return 0;
+        std::size_t close = i;
+        while (close == i || p[close] != quote) {
+            if (left == 0) return 0;
+            close = static_cast<std::size_t>(std::countr_zero(left));
+            left &= left - 1;
+            if (p[close] != quote && p[close] != ' ') return 0;
+        }
+        if (!separatorAt(close + 1) || (commas & ((std::uint64_t{1} << close) - (std::uint64_t{1} << i))) != 0)
+            return 0;
+    }
+    return size;
+}
+
 LineRead readLineText(InputFile& file, Text& text) {
     // One byte more than a text keeps tells a line that is too long.
     constexpr std::size_t limit = maxItemText + 1;

@@ -233,6 +233,84 @@ private:
     const char* at_;
 };
 
+// A usual record line looked at where it lies in the buffer, before any
+// read, for a reader that needs only a few of its items: item by item from
+// its start, each found only where UsualLine reads the same item (a number
+// as textToNumber of its bytes), and the rest of the line checked to be
+// what UsualLine reads as the items left, up to the CR LF behind the last.
+// A read that answers false has met any other line, which then goes to
+// the item reads, and no read is made behind it. The items given are views
+// of the buffer; the 16 bytes from an item's start may be loaded.
+class HeldLine {
+public:
+    // The bytes that must be held from the line's start on: as far as the
+    // reads of a line look.
+    static constexpr std::size_t heldBytes = 256;
+
+    // The line at the start of `held`, of which heldBytes are held at least.
+    explicit HeldLine(std::string_view held) : line_(held.data()), at_(line_) {}
+
+    // The next item, plain up to 15 bytes from 0x2D on, or a blank alone (an
+    // empty item), and the comma behind it.
+    [[gnu::always_inline]] bool text(std::string_view& item) {
+        const auto n = static_cast<std::size_t>(
+            std::countr_zero(wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte) | 1u << 15));
+        if (at_[n] == ',') {
+            item = {at_, n};
+            at_ += n + 1;
+            return true;
+        }
+        if (at_[0] == ' ' && at_[1] == ',') {
+            item = {at_, 0};
+            at_ += 2;
+            return true;
+        }
+        return false;
+    }
+    // The next two items as digits alone of the given lengths, such as a
+    // date and a time, each with its comma behind it: one look at their bytes.
+    template <std::size_t FirstLength, std::size_t SecondLength>
+    [[gnu::always_inline]] bool digitTexts(std::string_view& first, std::string_view& second) {
+        constexpr std::size_t secondAt = FirstLength + 1;
+        constexpr std::size_t secondEnd = secondAt + SecondLength;
+        static_assert(secondEnd < 16, "both items and their commas lie in sixteen bytes");
+        constexpr unsigned digitPlaces = ((1u << FirstLength) - 1) | ((1u << SecondLength) - 1) << secondAt;
+        const auto moved =
+            std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + static_cast<unsigned char>(0x80 - '0'));
+        const unsigned found = wordbytes::markedBits(moved < aboveDigits) & ((2u << secondEnd) - 1);
+        if (found != digitPlaces || at_[FirstLength] != ',' || at_[secondEnd] != ',') return false;
+        first = {at_, FirstLength};
+        second = {at_ + secondAt, SecondLength};
+        at_ += secondEnd + 1;
+        return true;
+    }
+    // The next item of up to `most` digits (at most 8), and the comma behind it.
+    [[gnu::always_inline]] bool digits(std::string_view& item, std::size_t most) {
+        const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + (0x80 - '0'));
+        const unsigned others = ~wordbytes::markedBits(moved < aboveDigits);
+        const auto n = static_cast<std::size_t>(std::countr_zero(others | 1u << 8));
+        if (n > most || at_[n] != ',') return false;
+        item = {at_, n};
+        at_ += n + 1;
+        return true;
+    }
+    // The `items` items left (at least one), up to the CR LF behind the last
+    // within 64 bytes: each plain, a blank alone or quoted (blanks and bytes
+    // from 0x2D on between the quotes, a separator on each side); then the
+    // size of the whole line with its CR LF, or 0 for any other rest.
+    std::size_t rest(std::size_t items) const;
+
+private:
+    static constexpr unsigned char firstTextByte = 0x2D;
+    // The digits moved to the bottom of the signed bytes lie below this
+    // one: one comparison finds any other byte.
+    static constexpr signed char aboveDigits = -0x80 + 10;
+
+    const char* line_;
+    // Where the next item starts.
+    const char* at_;
+};
+
 // One line text of a contest data file, where only ";" separates fields and
 // a comma is text: blanks before it skipped; plain up to a line end (CR LF,
 // a lone CR or a lone LF), a 0x1A or the end of the file, TAB dropped; or

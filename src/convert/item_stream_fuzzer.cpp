@@ -1,8 +1,8 @@
 // Fuzz target: the item stream over arbitrary file contents. The first byte
 // chooses the kinds of the reads (two bits a read, repeating: number, text,
 // line text, text); every read must either give an item and move forward or
-// raise error 62 and stop. A usual record line read in one pass must give
-// what the item reads give.
+// raise error 62 and stop. A usual record line read in one pass, and a line
+// looked at where it lies, must give what the item reads give.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "convert/item_stream.h"
 #include "text/error.h"
@@ -76,6 +77,39 @@ void checkUsualLine(int fd, bool numbers) {
     close(fresh);
 }
 
+// Looks at the first line where it lies as a contact's line is looked at:
+// a date and a time as 8 and 4 digits, a text, four numbers of digits
+// alone, two texts, a number of digits alone, then five items left. Where that finds the line, the item reads
+// give the same items and stop behind its line end. The bytes behind the
+// content, which a look may load, are filled with another copy of it.
+void checkHeldLine(int fd, std::string_view content) {
+    using namespace veldris;
+    std::string held(content);
+    while (held.size() < HeldLine::heldBytes) held += content.empty() ? std::string_view("\r\n") : content;
+    HeldLine line(held);  // heldBytes at least
+    std::string_view items[10];
+    const bool digits[10] = {false, false, false, true, true, true, true, false, false, true};
+    if (!line.digitTexts<8, 4>(items[0], items[1])) return;
+    for (int k = 2; k < 10; ++k)
+        if (!(digits[k] ? line.digits(items[k], 8) : line.text(items[k]))) return;
+    const std::size_t size = line.rest(5);
+    if (size == 0 || size > content.size()) return;
+    const int reads = reopened(fd);
+    if (reads < 0) std::abort();
+    {
+        InputFile file(reads);
+        for (int k = 0; k < 10; ++k) {
+            if (digits[k] ? readNumberItem(file) != textToNumber(items[k]) : readTextItem(file) != items[k])
+                std::abort();
+        }
+        // The items left, with their kinds in a contact.
+        readNumberItem(file);
+        for (int k = 12; k <= 15; ++k) readTextItem(file);
+        if (content.size() < InputFile::bufferSize && file.held().size() != content.size() - size) std::abort();
+    }
+    close(reads);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -88,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lseek(fd, 0, SEEK_SET);
     checkUsualLine(fd, false);
     checkUsualLine(fd, true);
+    checkHeldLine(fd, {reinterpret_cast<const char*>(data + 1), size - 1});
     {
         InputFile file(fd);
         // Each item consumes at least one byte, so more reads than bytes

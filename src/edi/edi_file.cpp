@@ -21,6 +21,12 @@ void EdiFile::survey(const QsoRecord& qso) {
     if (!addUsualEdiContact(summary_, qso)) surveyOther(qso);
 }
 
+bool EdiFile::surveyHeld(const HeldContact& contact) {
+    if (!addHeldEdiContact(summary_, contact)) return false;
+    ++surveyed_;
+    return true;
+}
+
 void EdiFile::surveyOther(const QsoRecord& qso) {
     try {
         addEdiContact(summary_, qso, static_cast<int>(p_.state.dataLines.lineOfRecord(surveyed_ + 2)), notices_);

@@ -19,6 +19,7 @@ public:
     // also checks every value before the first line is written.
     bool surveysFirst() const override { return true; }
     void survey(const QsoRecord& qso) override;
+    bool surveyHeld(const HeldContact& contact) override;
     void begin(const LogHeader& header) override;
     void contact(const QsoRecord& qso) override;
     void end() override {}

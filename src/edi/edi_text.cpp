@@ -458,25 +458,36 @@ std::size_t mostRecordLine(std::string_view date, const QsoRecord& q) {
 }
 
 // A contact's date as the first or the last date; its km as the longest.
-[[gnu::noinline]] void takeDate(EdiSummary& s, const Text& date) {
+[[gnu::noinline]] void takeDate(EdiSummary& s, std::string_view date) {
     if (s.firstDate.empty() || date < s.firstDate) s.firstDate = date;
     if (s.lastDate.empty() || date > s.lastDate) s.lastDate = date;
 }
-[[gnu::noinline]] void takeBest(EdiSummary& s, const QsoRecord& q, long long points) {
+[[gnu::noinline]] void takeBest(EdiSummary& s, std::string_view call, std::string_view locator, long long points) {
     s.bestPoints = points;
-    toEdiAscii(q.call, s.bestCall);
-    toEdiAscii(q.locator, s.bestLocator);
+    toEdiAscii(call, s.bestCall);
+    toEdiAscii(locator, s.bestLocator);
 }
 
-// What a contact that can be written adds to the header's figures.
-inline void count(EdiSummary& s, const QsoRecord& q, long long points) {
+// What a contact that can be written adds to the header's figures: the
+// items of it that they take, from a record or from the line as it lies.
+struct Counted {
+    std::string_view date;
+    std::string_view call;
+    std::string_view locator;
+    std::string_view text8;
+};
+
+inline void count(EdiSummary& s, const Counted& c, long long points) {
     ++s.contacts;
     s.points += points;
     // Most contacts fall on the day of the one before: then, as the first
     // date is no later than the last, neither moves.
-    if (!sameEight(q.date, s.lastDate)) takeDate(s, q.date);
-    if (points > s.bestPoints) takeBest(s, q, points);
-    if (s.modeWords && modeCodeOf(q.text8) == noModeWord) s.modeWords = false;
+    if (!sameEight(c.date, s.lastDate)) takeDate(s, c.date);
+    if (points > s.bestPoints) takeBest(s, c.call, c.locator, points);
+    if (s.modeWords && modeCodeOf(c.text8) == noModeWord) s.modeWords = false;
+}
+inline void count(EdiSummary& s, const QsoRecord& q, long long points) {
+    count(s, {q.date, q.call, q.locator, q.text8}, points);
 }
 
 // The usual contact: a date of 8 digits, a time of 4, a call and a locator
@@ -646,6 +657,34 @@ bool addUsualEdiContact(EdiSummary& s, const QsoRecord& q) {
     const long long points = wholeKmPoints(q.km);
     if ((unusualBits(call) | unusualBits(locator)) != 0 || !allWhole(q) || points < 0) return false;
     count(s, q, points);
+    return true;
+}
+
+namespace {
+
+// A call or locator held in the buffer as a piece, when it has at most 16
+// bytes: those behind it may be loaded.
+inline bool heldPiece(std::string_view item, Piece16& piece) {
+    if (item.size() > pieceSize) return false;
+    piece.bytes = wordbytes::load16(item.data());
+    piece.own = (1u << item.size()) - 1;
+    return true;
+}
+
+}  // namespace
+
+bool addHeldEdiContact(EdiSummary& s, const HeldContact& c) {
+    // The date and time are digits of their lengths; reports and serials of
+    // up to eight digits are whole and below a billion; km of up to six lie
+    // within the points field.
+    constexpr std::size_t mostKmDigits = 6;
+    static_assert(largestPoints == 999999);
+    Piece16 call, locator;
+    if (!heldPiece(c.call, call) ||
+        !heldPiece(c.locator, locator) || (unusualBits(call) | unusualBits(locator)) != 0 ||
+        c.km.size() > mostKmDigits)
+        return false;
+    count(s, {c.date, c.call, c.locator, c.text8}, wordbytes::digitsValue(wordbytes::load(c.km.data()), c.km.size()));
     return true;
 }
 

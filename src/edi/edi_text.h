@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "records/contest_records.h"
+#include "records/record_output.h"
 
 namespace veldris {
 
@@ -76,6 +77,12 @@ void addEdiContact(EdiSummary& summary, const QsoRecord& qso, int line, EdiNotic
 // notice: true. Any other is left to addEdiContact: false, and `summary`
 // is as it was. Its line is worked out only for the contacts left.
 bool addUsualEdiContact(EdiSummary& summary, const QsoRecord& qso);
+
+// The same for a contact held as its line lies, looked at on its bytes: a
+// call and a locator as above, km of at most 6 digits (its date, time,
+// reports and serials are as the usual contact's already). Any other is
+// left to the record's way: false, and `summary` is as it was.
+bool addHeldEdiContact(EdiSummary& summary, const HeldContact& contact);
 
 // The band of a scoring group (1 to 20, two to a band) as the format writes
 // it, and its section: the first group of a band single, the second multi

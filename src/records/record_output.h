@@ -5,9 +5,31 @@
 // the records once and hands each to all.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 #include "records/contest_records.h"
 
 namespace veldris {
+
+// A usual contact as its line lies in the intermediate file, for a survey
+// that looks at a few items only: their bytes as the reads give their
+// texts, the date and the time of 8 and 4 digits, the reports, serials and
+// km as digits alone, at most eight (their value the number read). Found by the reader only where it would read the
+// same items from the line; the 16 bytes from an item's start may be loaded.
+struct HeldContact {
+    std::string_view date;
+    std::string_view time;
+    std::string_view call;
+    // The reports and serials in the order of QsoRecord: sent, then received.
+    std::array<std::string_view, 4> numbers;
+    std::string_view text8;
+    std::string_view locator;
+    std::string_view km;
+    // The line's size with its line end.
+    std::size_t size = 0;
+};
 
 class RecordOutput {
 public:
@@ -18,6 +40,9 @@ public:
     // their sum) is shown every contact in a pass of its own first.
     virtual bool surveysFirst() const { return false; }
     virtual void survey(const QsoRecord&) {}
+    // The same for a contact whose line the reader holds, taken as it lies:
+    // false, and nothing counted, for one the output wants as a record.
+    virtual bool surveyHeld(const HeldContact&) { return false; }
     virtual void begin(const LogHeader& header) = 0;
     virtual void contact(const QsoRecord& qso) = 0;
     // After the last contact: the closing lines.

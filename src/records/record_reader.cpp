@@ -46,6 +46,12 @@ constexpr bool placesFollowTheLayout() {
 static_assert(placesFollowTheLayout(), "every item of a contact has one place of its kind");
 static_assert(static_cast<std::size_t>(fieldCount(RecordKind::Contact)) <= UsualLine::maxItems, "the usual line's room holds a contact");
 
+// The places the held contact gives its items from.
+static_assert(textItems[3] == &QsoRecord::call && numberItems[4] == &QsoRecord::reportSent &&
+              numberItems[5] == &QsoRecord::serialSent && numberItems[6] == &QsoRecord::reportReceived &&
+              numberItems[7] == &QsoRecord::serialReceived && textItems[8] == &QsoRecord::text8 &&
+              textItems[9] == &QsoRecord::locator && numberItems[10] == &QsoRecord::km);
+
 // The length of nearly every locator (a field like JO40VH), which is
 // then copied by that length.
 constexpr std::size_t locatorLength = 6;
@@ -134,6 +140,22 @@ const QsoRecord* RecordReader::readQsoRecord() {
         readItems(q, f, std::make_index_sequence<items>());
     });
     return p_.state.endOfFile == 1 ? nullptr : &qso_;
+}
+
+const HeldContact* RecordReader::heldContact() {
+    if (file_ == nullptr || file_->held().size() < HeldLine::heldBytes) return nullptr;
+    HeldContact& c = held_;
+    HeldLine line(file_->held());
+    // Eight digits, the most that a number read from digits alone keeps
+    // exactly or rounds as textToNumber does.
+    constexpr std::size_t mostDigits = 8;
+    constexpr std::size_t itemsLeft = fieldCount(RecordKind::Contact) - 10;
+    if (line.digitTexts<dateLength, timeLength>(c.date, c.time) && line.text(c.call) &&
+        line.digits(c.numbers[0], mostDigits) && line.digits(c.numbers[1], mostDigits) &&
+        line.digits(c.numbers[2], mostDigits) && line.digits(c.numbers[3], mostDigits) && line.text(c.text8) &&
+        line.text(c.locator) && line.digits(c.km, mostDigits) && (c.size = line.rest(itemsLeft)) != 0)
+        return &c;
+    return nullptr;
 }
 
 void RecordReader::close() {

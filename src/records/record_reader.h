@@ -6,6 +6,7 @@
 #include "control/program.h"
 #include "convert/item_stream.h"
 #include "records/contest_records.h"
+#include "records/record_output.h"
 
 namespace veldris {
 
@@ -26,6 +27,12 @@ public:
     // the previous contact's values.
     const QsoRecord* readQsoRecord();
 
+    // The next contact as its line lies in the buffer, where it is a usual
+    // line held whole, with nothing read; nullptr for any other, which
+    // readQsoRecord then reads. passHeldContact() goes behind the line.
+    const HeldContact* heldContact();
+    void passHeldContact() { file_->consume(held_.size); }
+
     // Back to the start of the intermediate file, for another pass over
     // the same records.
     void rewind();
@@ -39,6 +46,7 @@ private:
     // contact's read looks it up no more.
     InputFile* file_ = nullptr;
     QsoRecord qso_;
+    HeldContact held_;
     UsualLine::Room room_;
 };
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "convert/field_splitter.h"
+#include "edi/edi_file.h"
 #include "support/program_run.h"
 #include "support/test_support.h"
 
@@ -263,6 +265,122 @@ TEST(ClubLog, ClubLogThatCannotBeWrittenStops) {
         if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, r.target);
         EXPECT_NE(run.screenText().find(message), std::string::npos) << r.name << "\n" << run.screen.dump();
         EXPECT_FALSE(std::filesystem::exists(run.dir / "nodir")) << r.name;
+    }
+}
+
+// An EDI file that takes every contact of its survey as a record.
+struct RecordsOnlyEdi : EdiFile {
+    using EdiFile::EdiFile;
+    bool surveyHeld(const HeldContact&) override { return false; }
+};
+
+// What an EDI run leaves: the file (or none), the notices and the stop
+// message passed on, the screen, how it ended.
+struct EdiOutcome {
+    bool written = false;
+    std::string edi;
+    std::string messages;
+    std::string screen;
+    int stopStatus = -1;
+    EdiSummary summary;
+    bool operator==(const EdiOutcome&) const = default;
+};
+
+template <class Edi>
+EdiOutcome ediOutcomeOf(std::string_view data) {
+    LogRun run({}, "OUT.EDI");
+    testing::writeFile(run.dir / "OB960204.DAT", data);
+    const EdiHeaderValues station{};
+    EdiOutcome outcome;
+    run.p.stopMessageSink = [&](std::string_view message) { (outcome.messages += message) += '\n'; };
+    run.run([&] {
+        splitDataFile(run.p);
+        Edi edi(run.p, station);
+        RecordOutput* const outputs[] = {&edi};
+        writeOutputs(run.p, outputs);
+        outcome.summary = edi.summary();
+    });
+    outcome.written = std::filesystem::exists(run.dir / "OUT.EDI");
+    if (outcome.written) outcome.edi = testing::readFile(run.dir / "OUT.EDI");
+    outcome.screen = run.screenText();
+    outcome.stopStatus = run.stopStatus;
+    return outcome;
+}
+
+// A contest of drawn contacts: mostly as a logger writes them, some with a
+// field the usual contact never has. Those of `noticed` give a notice or
+// leave the mode code out at most; one of `stopping` in contact `stopAt`
+// (none for 0) stops the run.
+std::string drawnContest(std::mt19937& random, int contacts, int oddEvery, int stopAt) {
+    const auto one = [&](std::initializer_list<const char*> choices) {
+        const std::size_t at = std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random);
+        return std::string(*(choices.begin() + at));
+    };
+    const auto chance = [&](int every) {
+        return every > 0 && std::uniform_int_distribution<int>(1, every)(random) == 1;
+    };
+    const auto number = [&](int most) { return std::to_string(std::uniform_int_distribution<int>(0, most)(random)); };
+    std::string data = headerLines;
+    for (int n = 1; n <= contacts; ++n) {
+        std::vector<std::string> f = {
+            one({"19960203", "19960204", "19960202"}), one({"1400", "1401", "2359", "0000"}),
+            "QQ" + number(9) + one({"ABC", "X", "YZ/P", "LONGER/MM"}), one({"59", "599", "57"}), number(99999),
+            one({"59", "579", "55"}), number(999), one({"SSB", "CW", "FM", ""}), one({"JO40VH", "JN58TD", "IO91WM"}),
+            number(999999), one({"0", "1"}), one({"E", ""}), one({"", "QSL via Buero"}), "", ""};
+        if (chance(oddEvery)) {
+            const std::size_t field = std::uniform_int_distribution<std::size_t>(0, f.size() - 1)(random);
+            const std::string noticed[15][4] = {
+                {"19960203", "19960203", "19960203", "19960203"},
+                {"1402", "1402", "1402", "1402"},
+                {"QQ\x81X", "QQ5ABCDEFGHIJKLMNOP", " QQ6X", "\"QQ7X\""},
+                {"", " 59", "59.0", "12345678"},
+                {"1e3", "&H10", "99999999", "00000001"},
+                {"", "0", "5.", "\"57\""},
+                {" ", "016777217", "1", "2"},
+                {"mode", "S S B", "RTTY", "\"CW\""},
+                {"JO4\x94", "", "JO40VHJO40VHJO40VH", " JO40VH"},
+                {"", "80.4", "0000080", "80.5"},
+                {"x", "1.5", "\"1\"", ""},
+                {"E E", "\xE1", "\"", "a,b"},
+                {"t, 13", "  ", "\"q\"", "\x01"},
+                {"x", "  x  ", "\"\"", ","},
+                {"t 15", "\"", " ", "z"},
+            };
+            f[field] = noticed[field][std::uniform_int_distribution<std::size_t>(0, 3)(random)];
+        }
+        if (n == stopAt) {
+            const std::size_t field = std::uniform_int_distribution<std::size_t>(0, 9)(random);
+            const std::string stopping[10] = {"1996023", "14:0", "QQ\x01X", "-1",     "5.5",
+                                              "59e9",    "1.25", "",         "JO\x7F", "1234567"};
+            f[field] = stopping[field];
+            if (field == 7) f[5] = "-3";
+        }
+        for (std::size_t k = 0; k < f.size(); ++k) data += (k > 0 ? ";" : "") + f[k];
+        data += "\r\n";
+    }
+    return data;
+}
+
+// The survey that takes the held contacts as their lines lie counts and
+// checks them as the records do: the same EDI file, the same stops at the
+// same lines, the same notices, over drawn contests of every mixture.
+TEST(EdiSurvey, HeldContactsCountAsTheirRecordsDo) {
+    std::mt19937 random(1996);
+    for (const int oddEvery : {0, 2, 10, 200}) {
+        for (const bool stops : {false, true}) {
+            for (int draw = 0; draw < 4; ++draw) {
+                const int stopAt = stops ? std::uniform_int_distribution<int>(300, 600)(random) : 0;
+                const std::string data = drawnContest(random, 600, oddEvery, stopAt);
+                const EdiOutcome held = ediOutcomeOf<EdiFile>(data);
+                const EdiOutcome records = ediOutcomeOf<RecordsOnlyEdi>(data);
+                EXPECT_EQ(held, records) << "odd every " << oddEvery << ", stop at " << stopAt;
+                if (stops) {
+                    EXPECT_NE(held.messages.find("Formatfehler"), std::string::npos) << held.screen;
+                } else if (oddEvery != 2) {
+                    EXPECT_TRUE(held.written) << held.screen;
+                }
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "support/program_run.h"
 #include "support/test_support.h"
 #include "text/error.h"
+#include "text/numbers.h"
 
 namespace veldris {
 namespace {
@@ -142,13 +144,10 @@ std::vector<std::vector<std::string>> contactsItemByItem(const testing::TempDir&
     return contacts;
 }
 
-// Usual contact lines, read in one pass, and lines that are nearly so, read
-// item by item: every contact must come out as the item reads give it, the
-// lines read in one pass, those left to the item reads and those whose
-// items the reads shift alike.
-TEST(Records, EveryContactAsTheItemReadsGiveIt) {
+// Usual contact lines and lines that are nearly so.
+std::vector<std::string> nearlyUsualLines() {
     const std::string usual = "19960203,1403,QQ9YHI,59,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n";
-    const std::string lines[] = {
+    return {
         usual,
         "19960203,1404,QQ1QLJ/P,599,20,579,3,CW,JO50HM,379,0,E,\"QSL via Buero\", ,\r\n",
         "19960203,1405,QQ2ABC/MM,5,1234567,5,16777216,FM,JN68RJ,9999999,1,E,,,\r\n",
@@ -197,12 +196,45 @@ TEST(Records, EveryContactAsTheItemReadsGiveIt) {
         "19960203,1430,QQ9Z,59,1,57,12,SSB,JO40VH!80,1,E, , ,\r\n",
         "19960203,1431,QQ0A,59,1,57,12,SSB,JO40VH,80,1,E, , , ,\r\n",
         usual,
+        // Items that the look at a line where it lies takes or leaves: a
+        // quoted item among the first ten, numbers of eight and nine digits,
+        // a blank alone in a number, texts of 15 and 16 bytes, quotes in
+        // the items left around blanks, a comma or nothing; last those that
+        // shift the items behind them.
+        "19960203,1432,\"QQ1A\",59,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n",
+        "19960203,1433,QQ2A,59,12345678,57,99999999,SSB,JO40VH,999999,1,E, , ,\r\n",
+        "19960203,1434,QQ3A,59,123456789,57,12,SSB,JO40VH,80,1,E, , ,\r\n",
+        "19960203,1435,QQ4A, ,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n",
+        "19960203,1436,QQ5ABCDEFGHIJKL,59,1,57,12,SSBSSBSSBSSBSSB,JO40VH,1234567,1,E, , ,\r\n",
+        "19960203,1437,QQ6ABCDEFGHIJKLM,59,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n",
+        "19960203,1438,QQ7A,59,1,57,12,SSB,JO40VH,80,\"1\",\"E E\",\" \",\"\",\"t 15\"\r\n",
+        "19960203,1439,QQ8A,59,1,57,12,SSB,JO40VH,80,1,E,\"a,b\", ,\r\n",
+        "19960203,1441,QQ0B,59,1,57,12,SSB,JO40VH,80,1,E,\"a\" , ,\r\n",
+        "19960203,1443,QQ2B,59,1,57,12,SSB,JO40VH,80,1,E,  , ,\r\n",
+        "19960203,1444,QQ3B,59,1,57,12,SSB,JO40VH,80,1,E,\xE1\xFF;;, ,\r\n",
+        "19960203,1445,QQ4B,59,1,57,12,SSB,JO40VH,80,1,E, , , \r\n",
+        "19960203,1440,QQ9A,59,1,57,12,SSB,JO40VH,80,1,E,\"a\"b, ,\r\n",
+        "19960203,1442,QQ1B,59,1,57,12,SSB,JO40VH,80,1,E,\"ab, ,\r\n",
+        "19960203,1446,QQ5B,59,1,57,12,SSB,JO40VH,80,1,E, , ,\r\r\n",
+        usual,
     };
+}
+
+// An intermediate file of the lines, over more than one buffer, so that
+// lines lie at its end and across it; the data ends inside a contact.
+std::string intermediateOf(const std::vector<std::string>& lines) {
     std::string bytes = "KOPF,1.41,Note\r\nE,QQ4RTV/P,JO50JP,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21\r\n";
-    // Over more than one buffer, so that lines lie at its end and across it.
     while (bytes.size() < 3 * InputFile::bufferSize / 2)
         for (const std::string& line : lines) bytes += line;
-    bytes += "19960203,1420,QQ7Y,59,1,57\r\n";  // the data ends inside a contact
+    return bytes + "19960203,1420,QQ7Y,59,1,57\r\n";
+}
+
+// Usual contact lines, read in one pass, and lines that are nearly so, read
+// item by item: every contact must come out as the item reads give it, the
+// lines read in one pass, those left to the item reads and those whose
+// items the reads shift alike.
+TEST(Records, EveryContactAsTheItemReadsGiveIt) {
+    const std::string bytes = intermediateOf(nearlyUsualLines());
 
     testing::ProgramRun run;
     run.files.openFresh(3, "tmp.$$$");
@@ -221,6 +253,54 @@ TEST(Records, EveryContactAsTheItemReadsGiveIt) {
     EXPECT_EQ(n + 1, expected.size());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(itemsOf(*record), expected.back()) << "the contact the data ends in";
+}
+
+// The contacts that the reader holds as their lines lie give the items that
+// the item reads give, and the reads go on behind them; the others are read
+// as records. Most lines of the table are held somewhere in the file, and
+// each of the rest is read as a record everywhere.
+TEST(Records, HeldContactsGiveTheItemsTheReadsGive) {
+    testing::ProgramRun run;
+    run.files.openFresh(3, "tmp.$$$");
+    run.files.writeText(3, intermediateOf(nearlyUsualLines()));
+    RecordReader reader(run.p);
+    reader.readLogHeader();
+    const std::vector<std::vector<std::string>> expected = contactsItemByItem(run.dir);
+    const auto exact = [](std::string_view digits) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%a", static_cast<double>(textToNumber(digits)));
+        return std::string(text);
+    };
+    std::size_t n = 0;
+    std::set<std::string> heldCalls, readCalls;
+    for (;; ++n) {
+        if (const HeldContact* c = reader.heldContact()) {
+            ASSERT_LT(n + 1, expected.size());
+            const std::vector<std::string>& e = expected[n];
+            const std::vector<std::string> items = {
+                std::string(c->date),       std::string(c->time), std::string(c->call), exact(c->numbers[0]),
+                exact(c->numbers[1]),       exact(c->numbers[2]), exact(c->numbers[3]), std::string(c->text8),
+                std::string(c->locator),    exact(c->km)};
+            ASSERT_EQ(items, std::vector<std::string>(e.begin(), e.begin() + 10)) << "contact " << n + 1;
+            reader.passHeldContact();
+            heldCalls.insert(e[2]);
+            continue;
+        }
+        const QsoRecord* q = reader.readQsoRecord();
+        if (q == nullptr) break;
+        ASSERT_LT(n + 1, expected.size());
+        ASSERT_EQ(itemsOf(*q), expected[n]) << "contact " << n + 1;
+        readCalls.insert(q->call);
+    }
+    EXPECT_EQ(n + 1, expected.size());
+    // Held: the usual lines and those whose items left are quoted or blank.
+    for (const char* call : {"QQ9YHI", "QQ1QLJ/P", "QQ2A", "QQ5ABCDEFGHIJKL", "QQ7A", "QQ4B"})
+        EXPECT_TRUE(heldCalls.count(call)) << call;
+    // Never held: an item among the first ten that is quoted, has a blank,
+    // more digits or bytes than the look takes, or another rest of the line.
+    for (const char* call : {"QQ1A", "QQ3A", "QQ4A", "QQ6ABCDEFGHIJKLM", "QQ8A", "QQ9A", "QQ0B", "QQ1B", "QQ2B",
+                             "QQ5B", "QQ0A", "QQ6X", "QQ8X", "QQ9X", "QQ2Y", "QQ3Y", "QQ5Y"})
+        EXPECT_FALSE(heldCalls.count(call)) << call;
 }
 
 }  // namespace
