@@ -663,7 +663,7 @@ void splitDataFile(Program& p) {
         if (next == RecordKind::Contact) {
             const UsualContactLines run = joinUsualContactLines(source.held(), room, runLines);
             if (run.count != 0) {
-                for (std::size_t k = 0; k < run.count; ++k) p.console.printDot();
+                p.console.printDots(run.count);
                 source.consume(run.taken);
                 line += static_cast<long>(run.count);
                 records += static_cast<long>(run.count);
