@@ -338,41 +338,150 @@ UsualRecordLine joinFrom(std::string_view bytes, RecordKind kind, char* out, std
     return {taken, static_cast<std::size_t>(at - out)};
 }
 
-}  // namespace
+// Sixteen bytes as the intermediate file has them: their ";" turned into ",".
+Bytes16 joined16(Bytes16 v) { return v ^ ((Bytes16)(v == ';') & semicolonToComma); }
 
-UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, char* out) {
+// The lower of the two bytes in each place.
+Bytes16 lower16(Bytes16 a, Bytes16 b) {
+#if defined(__SSE2__)
+    return std::bit_cast<Bytes16>(_mm_min_epu8(std::bit_cast<__m128i>(a), std::bit_cast<__m128i>(b)));
+#else
+    const auto aBelow = (Bytes16)(a < b);
+    return (a & aBelow) | (b & ~aBelow);
+#endif
+}
+
+// The line whose first byte with a look of its own is a blank, `before`
+// the ";" in front of it, when that blank is in a text field (a remark,
+// mostly) of fewer than 32 bytes behind which the line holds only empty
+// fields up to its line end: the field written as appendJoinedFields writes
+// it, quoted behind its leading blanks when a blank stands between other
+// bytes, and the empty fields as a run. The bytes up to the field are
+// written at `out` as joined16 writes them. Taken 0: a line for joinFrom,
+// nothing written.
+[[gnu::always_inline]] inline UsualRecordLine joinRemark(std::string_view bytes, RecordKind kind, char* out,
+                                                         std::uint64_t before) {
+    const char* const p = bytes.data();
+    const auto start = static_cast<unsigned>(std::bit_width(before));  // the field's first byte
+    const int semicolons = countOnes(before);
+    // Blanks in front of the line are no part of its text, and a number
+    // field goes the general way.
+    if (start == 0 || isNumberItem(kind, semicolons + 1) || bytes.size() <= start + 32) return {};
+    // Sixteen bytes, and sixteen more when the line goes on.
+    const Bytes16 front = load16(p + start);
+    std::uint32_t blanks = markedBits(front == ' ');
+    std::uint32_t stops = markedBits(front < lowest) & ~blanks;
+    std::uint32_t marked = markedBits(front == ';');
+    Bytes16 back{};
+    if (stops == 0) {
+        back = load16(p + start + 16);
+        const std::uint32_t backBlanks = markedBits(back == ' ');
+        blanks |= backBlanks << 16;
+        stops = (markedBits(back < lowest) & ~backBlanks) << 16;
+        marked |= markedBits(back == ';') << 16;
+        if (stops == 0) return {};
+    }
+    const auto lineEnd = static_cast<unsigned>(std::countr_zero(stops));
+    if (p[start + lineEnd] != '\r' && p[start + lineEnd] != '\n') return {};
+    // The field is the bytes other than ";" before the line end, all of
+    // them side by side: nothing but ";" from its end to the line end.
+    const std::uint32_t field = ~marked & ((std::uint32_t{1} << lineEnd) - 1);
+    if ((field & (field + 1)) != 0) return {};
+    const auto end = static_cast<unsigned>(std::bit_width(field));
+    const unsigned run = lineEnd - end;
+    if (run > 15 || semicolons + static_cast<int>(run) + 1 != fieldCount(kind)) return {};
+    // Its bytes other than blanks: quoted when they are not side by side.
+    const std::uint32_t text = field & ~blanks;
+    const std::uint32_t firstText = text & (~text + 1);
+    char* at = out + start;
+    if (((text + firstText) & text) != 0) {
+        // Its bytes one place on, a double quote on each side; the leading
+        // blanks in front stand as the first 64 bytes were written.
+        store16(at + 1, front);
+        if (end > 15) store16(at + 17, back);
+        at[std::countr_zero(text)] = '"';
+        at[end + 1] = '"';
+        at += end + 2;
+    } else {
+        store16(at, front);
+        if (end > 16) store16(at + 16, back);
+        at += end;
+    }
+    if (run > 0) {
+        *at = ',';
+        std::memcpy(at + 1, blankFields, 16);
+        if (run > 8) std::memcpy(at + 17, blankFields, 16);
+        at += 2 * run - 1;
+    }
+    const std::size_t taken = start + lineEnd + 1 + (std::memcmp(p + start + lineEnd, "\r\n", 2) == 0);
+    return {taken, static_cast<std::size_t>(at - out)};
+}
+
+// joinUsualRecordLine's way, in line where the kind of record is known.
+[[gnu::always_inline]] inline UsualRecordLine joinRecordLine(std::string_view bytes, RecordKind kind, char* out) {
     // The first 64 bytes are written at once and looked at as masks of
     // their ";" and their low bytes. The usual contact ends in them, in a
-    // run of empty fields up to its line end; any other line goes on from
-    // the first byte in them that needs a look of its own.
+    // run of empty fields up to its line end, or with a remark; any other
+    // line goes on from the first byte that needs a look of its own.
     constexpr std::size_t front = 64;
     const char* const p = bytes.data();
     if (bytes.size() <= front) return joinFrom(bytes, kind, out, 0, 0);
+    Bytes16 v[4];
     std::uint64_t semicolons = 0;
-    std::uint64_t low = 0;
-    for (std::size_t b = 0; b < front; b += 16) {
-        const Bytes16 v = load16(p + b);
-        store16(out + b, v ^ ((Bytes16)(v == ';') & semicolonToComma));
-        semicolons |= std::uint64_t{markedBits(v == ';')} << b;
-        low |= std::uint64_t{markedBits(v < lowest)} << b;
+    for (std::size_t b = 0; b < 4; ++b) {
+        v[b] = load16(p + 16 * b);
+        store16(out + 16 * b, joined16(v[b]));
+        semicolons |= std::uint64_t{markedBits(v[b] == ';')} << 16 * b;
     }
-    const std::uint64_t pairs = semicolons & semicolons << 1;
-    const std::uint64_t stops = low | pairs;
+    // The usual line ends in the last sixteen: the low bytes of the others
+    // are looked for all at once first.
+    std::uint64_t low = std::uint64_t{markedBits(v[3] < lowest)} << 48;
+    if (markedBits(lower16(lower16(v[0], v[1]), v[2]) < lowest) != 0) [[unlikely]]
+        low |= std::uint64_t{markedBits(v[0] < lowest)} | std::uint64_t{markedBits(v[1] < lowest)} << 16 |
+               std::uint64_t{markedBits(v[2] < lowest)} << 32;
+    const std::uint64_t stops = low | (semicolons & semicolons << 1);
     if (stops == 0) return joinFrom(bytes, kind, out, front, countOnes(semicolons));
-    const auto first = static_cast<std::size_t>(std::countr_zero(stops));
+    const auto first = static_cast<unsigned>(std::countr_zero(stops));
     // A ";" there is behind one: the empty fields of a run up to the next byte.
-    const auto run = static_cast<std::size_t>(std::countr_one(semicolons >> first));
+    const auto run = static_cast<unsigned>(std::countr_one(semicolons >> first));
     const std::size_t lineEnd = first + run;
-    if (lineEnd >= front || (p[lineEnd] != '\r' && p[lineEnd] != '\n'))
-        return joinFrom(bytes, kind, out, first, countOnes(semicolons & ((std::uint64_t{1} << first) - 1)));
-    // An empty line (no ";" before its end) is passed over, and a line of
-    // another count of fields is dropped at its end or stops the run: both
-    // by the general way.
-    if (run > 15 || countOnes(semicolons & ((std::uint64_t{1} << lineEnd) - 1)) + 1 != fieldCount(kind)) return {};
-    if (run > 0) std::memcpy(out + first, blankFields, 16);
-    if (run > 8) std::memcpy(out + first + 16, blankFields, 16);
-    const std::size_t taken = lineEnd + 1 + (std::memcmp(p + lineEnd, "\r\n", 2) == 0);
-    return {taken, lineEnd + run};
+    const std::uint64_t before = semicolons & ((std::uint64_t{1} << first) - 1);
+    if (lineEnd < front && (p[lineEnd] == '\r' || p[lineEnd] == '\n')) {
+        // An empty line (no ";" before its end) is passed over, and a line
+        // of another count of fields is dropped at its end or stops the
+        // run: both by the general way.
+        if (run > 15 || countOnes(before) + static_cast<int>(run) + 1 != fieldCount(kind)) return {};
+        std::memcpy(out + first, blankFields, 16);
+        if (run > 8) std::memcpy(out + first + 16, blankFields, 16);
+        const std::size_t taken = lineEnd + 1 + (std::memcmp(p + lineEnd, "\r\n", 2) == 0);
+        return {taken, lineEnd + run};
+    }
+    if (p[first] == ' ') {
+        if (const UsualRecordLine line = joinRemark(bytes, kind, out, before); line.taken != 0) return line;
+    }
+    return joinFrom(bytes, kind, out, first, countOnes(before));
+}
+
+}  // namespace
+
+UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, char* out) {
+    return joinRecordLine(bytes, kind, out);
+}
+
+UsualContactLines joinUsualContactLines(std::string_view bytes, char* out, std::size_t most) {
+    // Counted in locals: the bytes written through `out` could be them.
+    std::size_t taken = 0;
+    char* at = out;
+    std::size_t count = 0;
+    for (; count < most; ++count) {
+        const UsualRecordLine line =
+            joinRecordLine(std::string_view(bytes.data() + taken, bytes.size() - taken), RecordKind::Contact, at);
+        if (line.taken == 0) break;
+        std::memcpy(at + line.length, "\r\n", 2);
+        taken += line.taken;
+        at += line.length + 2;
+    }
+    return {taken, static_cast<std::size_t>(at - out), count};
 }
 
 void appendJoinedLine(std::string_view lineText, FieldTable& table, Text& line, std::optional<RecordKind> kind) {
@@ -541,21 +650,40 @@ void splitDataFile(Program& p) {
     long line = 1;     // of the data file, where the next read starts
     long records = 0;  // the lines taken as records so far
     // The usual line, found whole in the buffer, is joined from there to
-    // where the intermediate file holds its output; any other is read as a
-    // line text and checked.
-    char* room = p.files.lineRoom(fileNumber::intermediate, usualLineRoom);
+    // where the intermediate file holds its output; the contacts a run of
+    // them at a time, their dots shown and their lines handed over
+    // together. Any other line is read as a line text and checked.
+    constexpr std::size_t runLines = 32;
+    constexpr std::size_t runRoom = runLines * (usualLineRoom + 2);
+    // The held output reaches a block of 64 KiB and a run before it goes to
+    // the host: room for that at once, not grown step by step.
+    char* room = p.files.lineRoom(fileNumber::intermediate, 64 * 1024 + runRoom);
     for (;;) {
-        p.console.printDot();
-        const UsualRecordLine usual = joinUsualRecordLine(source.held(), recordKindOfLine(records + 1), room);
-        if (usual.taken != 0) {
+        const RecordKind next = recordKindOfLine(records + 1);
+        if (next == RecordKind::Contact) {
+            const UsualContactLines run = joinUsualContactLines(source.held(), room, runLines);
+            if (run.count != 0) {
+                p.console.printDots(run.count);
+                source.consume(run.taken);
+                line += static_cast<long>(run.count);
+                records += static_cast<long>(run.count);
+                // The last line end is written again where the file ends the line.
+                p.writeOrStop(intermediateFile, [&] {
+                    room = p.files.endLineAt(fileNumber::intermediate, room + run.length - 2, runRoom);
+                });
+                continue;
+            }
+        } else if (const UsualRecordLine usual = joinUsualRecordLine(source.held(), next, room); usual.taken != 0) {
+            p.console.printDot();
             source.consume(usual.taken);
             ++line;
             ++records;
             p.writeOrStop(intermediateFile, [&] {
-                room = p.files.endLineAt(fileNumber::intermediate, room + usual.length, usualLineRoom);
+                room = p.files.endLineAt(fileNumber::intermediate, room + usual.length, runRoom);
             });
             continue;
         }
+        p.console.printDot();
         LineRead read;
         p.readOrStop(sourceFile, [&] { read = readLineText(source, lineText); });
         if (p.state.endOfFile == 1) break;
@@ -575,7 +703,7 @@ void splitDataFile(Program& p) {
             p.files.writeText(fileNumber::intermediate, written);
             p.files.endLine(fileNumber::intermediate);
         });
-        room = p.files.lineRoom(fileNumber::intermediate, usualLineRoom);
+        room = p.files.lineRoom(fileNumber::intermediate, runRoom);
     }
     p.console.newLine();
     // Every line of the intermediate file goes to the host at the end of the

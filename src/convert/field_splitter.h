@@ -71,15 +71,25 @@ inline constexpr std::size_t usualLineRoom = 2 * maxNumberItem + 16;
 
 // The line that `bytes` begin with, when it is the usual line text that
 // appendJoinedLine joins as it reads it, not empty, not starting with a
-// blank, with blanks in text fields only (of fewer than 32 bytes, their
-// first blank within the first 16), no run of more than 15 empty fields,
-// of the fields of a record of `kind`, with its line end (CR LF, a lone
-// LF, or a CR with the byte behind it) in `bytes`: its line of the
-// intermediate file, the same that appendJoinedLine writes for it, at
-// `out` (room for usualLineRoom bytes), and the bytes it took. Any other
-// line: `taken` 0, and the line is for readLineText, the record check and
-// appendJoinedLine.
+// blank, with blanks in text fields only, of the fields of a record of
+// `kind`, with its line end (CR LF, a lone LF, or a CR with the byte behind
+// it) in `bytes`: its line of the intermediate file, the same that
+// appendJoinedLine writes for it, at `out` (room for usualLineRoom bytes),
+// and the bytes it took. Any other line: `taken` 0, and the line is for
+// readLineText, the record check and appendJoinedLine. Some usual lines are
+// left to those too, such as one whose buffer ends close behind it.
 UsualRecordLine joinUsualRecordLine(std::string_view bytes, RecordKind kind, char* out);
+
+// The contact lines that `bytes` begin with, as many as joinUsualRecordLine
+// takes one behind the other, up to `most`: their lines of the
+// intermediate file, each with its line end "\r\n", one behind the other at
+// `out` (room for `most` lines of usualLineRoom + 2 bytes each).
+struct UsualContactLines {
+    std::size_t taken = 0;   // the bytes of the lines taken
+    std::size_t length = 0;  // the bytes written
+    std::size_t count = 0;   // the lines
+};
+UsualContactLines joinUsualContactLines(std::string_view bytes, char* out, std::size_t most);
 
 // The whole stage: sourceFile as the source file, line text by line text,
 // into the intermediate file, with "QRX" and one "." per pass on the

@@ -4,7 +4,8 @@
 // back as text items, must give each field as exactly one item. The
 // stage's own join must write that same line. Written as a contact, the
 // line read back by its record must give each number field as one item of
-// the number it begins with, and each text field as without a record.
+// the number it begins with, and each text field as without a record. A
+// run of contacts must be the lines joined one by one.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -149,6 +150,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             appendJoinedFields(fields, general, record);
             if (std::string_view(room.data(), found.length) != general) std::abort();
         }
+    }
+
+    // A run of contacts takes the lines that the one-by-one way takes, up to
+    // the most asked for, and writes what it writes, each line with CR LF.
+    const Text three = ended + ended + Text(line) + "\n" + ended;
+    for (std::size_t most = 1; most <= 4; ++most) {
+        Text oneByOne;
+        std::size_t taken = 0;
+        std::size_t count = 0;
+        for (; count < most; ++count) {
+            std::vector<char> room(usualLineRoom);
+            const UsualRecordLine found =
+                joinUsualRecordLine(std::string_view(three).substr(taken), RecordKind::Contact, room.data());
+            if (found.taken == 0) break;
+            oneByOne += Text(room.data(), found.length) + "\r\n";
+            taken += found.taken;
+        }
+        std::vector<char> room(most * (usualLineRoom + 2));
+        const UsualContactLines run = joinUsualContactLines(three, room.data(), most);
+        if (run.count != count || run.taken != taken || std::string_view(room.data(), run.length) != oneByOne)
+            std::abort();
     }
     return 0;
 }

@@ -467,6 +467,93 @@ TEST(JoinUsualRecordLine, NearlyUsualLinesAreLeftOrJoinedAsTheGeneralWay) {
     EXPECT_GT(taken, 100);  // the blanks in text fields
 }
 
+// A text field with blanks as the last field that holds anything, the way
+// remarks stand: every place of the field in the line, blanks in front,
+// inside and behind it, and any count of empty fields behind it. A line
+// that is taken is joined as the general way joins it; the contacts with
+// their remark in its place and no more than 15 fields behind are taken.
+TEST(JoinUsualRecordLine, ATextFieldWithBlanksBeforeTheLastEmptyFieldsIsJoinedAsTheGeneralWay) {
+    const std::vector<std::string> remarks = {
+        "QSL via Buero", " QSL", "QSL ", "  ", " ", "a b", "a  b  ", "  a b", std::string(28, 'r') + " x",
+        std::string(30, 'r') + " x", "x " + std::string(40, 'r'), "M\x81ller sagt \xe4", "a b c d e f g h i j k l m"};
+    const std::vector<std::string> fields = {"19960203", "1400", "QQ0YQK", "59", "10", "59", "12", "SSB",
+                                             "JN68RJ",   "316",  "1",      "E"};
+    int taken = 0;
+    for (const std::string& remark : remarks) {
+        for (std::size_t place = 0; place <= fields.size(); ++place) {
+            for (std::size_t empty = 0; empty <= 17; ++empty) {
+                std::string line;
+                for (std::size_t k = 0; k < place; ++k) line += fields[k] + ";";
+                line += remark + std::string(empty, ';');
+                FieldTable t;
+                splitLine(line, t);
+                for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+                    const auto found = joinedWhereFound(line + lineEnd + usualContact + "\r\n", RecordKind::Contact);
+                    // Another count of fields is for the record check.
+                    if (t.fieldCount != fieldCount(RecordKind::Contact)) {
+                        EXPECT_FALSE(found.has_value()) << line;
+                        continue;
+                    }
+                    if (!found) {
+                        EXPECT_FALSE(place == 12 && empty == 2 && remark.size() < 28) << line;
+                        continue;
+                    }
+                    ++taken;
+                    EXPECT_EQ(found->taken, line.size() + std::strlen(lineEnd)) << line;
+                    EXPECT_EQ(found->joined, splitAndJoined(line, RecordKind::Contact)) << line;
+                }
+            }
+        }
+    }
+    EXPECT_GT(taken, 100);
+}
+
+// The contacts that follow one another are taken as a run: as many as
+// joinUsualRecordLine takes one by one, up to the most asked for, each
+// joined as it joins it and ended with CR LF.
+TEST(JoinUsualContactLines, ARunIsTheLinesTakenOneByOne) {
+    const std::string remark = "19960203;1400;QQ0YQK;59;10;59;12;SSB;JN68RJ;316;1;E;QSL via Buero;;";
+    const std::vector<std::string> lines = {
+        usualContact + "\r\n",
+        remark + "\r\n",
+        usualContact + "\n",
+        replaced(remark, "QSL via Buero", " x ") + "\r",
+        replaced(usualContact, "QQ9YHI", "QQ9YHI/P") + "\r\n",
+        replaced(usualContact, ";E;", ";E;;") + "\r\n",  // 16 fields: the general way's
+        usualContact + "\r\n",
+    };
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line;
+    bytes += usualContact + "\r\n";
+    for (std::size_t from = 0; from < lines.size(); ++from) {
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < from; ++k) at += lines[k].size();
+        for (std::size_t most = 1; most <= 8; ++most) {
+            const std::string_view rest = std::string_view(bytes).substr(at);
+            // One by one, as far as the run may go.
+            Text expected;
+            std::size_t taken = 0;
+            std::size_t count = 0;
+            for (; count < most; ++count) {
+                std::vector<char> room(usualLineRoom);
+                const UsualRecordLine line = joinUsualRecordLine(rest.substr(taken), RecordKind::Contact, room.data());
+                if (line.taken == 0) break;
+                expected += Text(room.data(), line.length) + "\r\n";
+                taken += line.taken;
+            }
+            std::vector<char> room(most * (usualLineRoom + 2) + 8, '#');
+            const UsualContactLines run = joinUsualContactLines(rest, room.data(), most);
+            EXPECT_EQ(run.count, count) << from << " " << most;
+            EXPECT_EQ(run.taken, taken) << from << " " << most;
+            EXPECT_EQ(Text(room.data(), run.length), expected) << from << " " << most;
+            EXPECT_EQ(std::string(room.data() + room.size() - 8, 8), "########");
+        }
+    }
+    // The fifth line is the last of a run from the start, the sixth its own.
+    std::vector<char> room(8 * (usualLineRoom + 2));
+    EXPECT_EQ(joinUsualContactLines(bytes, room.data(), 8).count, 5u);
+}
+
 // Stage 1 over a console model and real files in a fresh directory.
 // Whether permission bits cannot keep this process from reading a file:
 // root's, or Windows' (whose read-only mark only forbids writing).
@@ -504,6 +591,30 @@ const std::string stationLine = "E,QQ4RTV/P,JO50JP,QQ4RTV,a,b,c,d,e,25,812,10,28
 const std::string contactLine = "19960203,1403,QQ9YHI,59,1,59,9,SSB,JO40VH,80,1,E, , ,\r\n";
 const std::string headerLines = headLine + stationLine;
 
+// A hundred contacts, every seventh with a remark, every thirteenth with a
+// TAB, which the general way drops, and the lines they become.
+struct ManyContacts {
+    std::string data;
+    std::string lines;
+};
+ManyContacts hundredContacts() {
+    ManyContacts many;
+    for (int i = 0; i < 100; ++i) {
+        const std::string call = "QQ" + std::to_string(i);
+        if (i % 13 == 5) {
+            many.data += replaced(replaced(contact, "QQ9YHI", call), ";SSB;", ";S\tSB;");
+            many.lines += replaced(contactLine, "QQ9YHI", call);
+        } else if (i % 7 == 3) {
+            many.data += replaced(replaced(contact, "QQ9YHI", call), ";E;;;", ";E;QSL via Buero;;");
+            many.lines += replaced(replaced(contactLine, "QQ9YHI", call), ",E, , ,", ",E,\"QSL via Buero\", ,");
+        } else {
+            many.data += replaced(contact, "QQ9YHI", call);
+            many.lines += replaced(contactLine, "QQ9YHI", call);
+        }
+    }
+    return many;
+}
+
 TEST(SplitDataFile, DataFilesBecomeIntermediateLines) {
     struct Row {
         const char* name;
@@ -537,6 +648,8 @@ TEST(SplitDataFile, DataFilesBecomeIntermediateLines) {
          headerLines + contactLine, 4},
         {"empty file", "", "", 0},
         {"last line without line end", headers + contact.substr(0, contact.size() - 2), headerLines + contactLine, 3},
+        {"contacts in several runs, remarks and other lines among them", headers + hundredContacts().data,
+         headerLines + hundredContacts().lines, 2 + 100},
     };
     for (const Row& r : rows) {
         SplitRun run;
@@ -569,6 +682,8 @@ TEST(SplitDataFile, ADamagedLineStopsNamingItsLine) {
         {"a station line of 22 fields", head + replaced(station, "\r\n", ";1\r\n"), 2, headLine},
         {"the fourth contact", headers + contact + contact + contact + bad + contact, 6,
          headerLines + contactLine + contactLine + contactLine},
+        {"behind a hundred contacts", headers + hundredContacts().data + bad + contact, 103,
+         headerLines + hundredContacts().lines},
         {"behind blank lines", "\r\n" + head + "\r\n \t\r\n" + station + bad, 6, headerLines},
         {"lone CR line ends", replaced(headers + contact + bad, "\r\n", "\r"), 4, headerLines + contactLine},
         {"lone LF line ends", replaced(headers + contact + bad, "\r\n", "\n"), 4, headerLines + contactLine},

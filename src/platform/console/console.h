@@ -38,6 +38,15 @@ public:
     void printDot() {
         if (++owedDots_ == dotRun) showOwedDots();
     }
+    // `count` dots, as that many printDot() calls show them.
+    void printDots(std::size_t count) {
+        for (std::size_t toRun = dotRun - owedDots_; count >= toRun; toRun = dotRun - owedDots_) {
+            count -= toRun;
+            owedDots_ = dotRun;
+            showOwedDots();
+        }
+        owedDots_ += count;
+    }
     // The dots owed shown, without acting on signals: for a run that ends
     // at a stop.
     void settleDots() {

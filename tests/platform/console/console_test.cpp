@@ -297,6 +297,30 @@ TEST(ConsoleOutput, DotsShowAsOnePrintEach) {
     }
 }
 
+// Dots handed over many at a time show, and act on signals, exactly as
+// the same dots one by one: runs that end inside, at and across a run.
+TEST(ConsoleOutput, DotsInBulkShowAsTheSameDotsOneByOne) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, Console::dotRun - 1, Console::dotRun,
+                                    Console::dotRun + 1, 3 * Console::dotRun + 5}) {
+        SCOPED_TRACE(chunk);
+        ScreenModel oneScreen, bulkScreen;
+        ScriptedKeys oneKeys, bulkKeys;
+        RecordingDisplay oneDisplay, bulkDisplay;
+        Console one(oneScreen, oneKeys, &oneDisplay), bulk(bulkScreen, bulkKeys, &bulkDisplay);
+        for (int round = 0; round < 5; ++round) {
+            for (std::size_t k = 0; k < chunk; ++k) one.printDot();
+            bulk.printDots(chunk);
+            EXPECT_EQ(bulkDisplay.events, oneDisplay.events);
+            EXPECT_EQ(bulkDisplay.updates, oneDisplay.updates);
+        }
+        bulk.printDots(0);
+        one.newLine();
+        bulk.newLine();
+        EXPECT_EQ(bulkScreen.dump(1, bulkScreen.rows()), oneScreen.dump(1, oneScreen.rows()));
+        EXPECT_EQ(bulkDisplay.events, oneDisplay.events);
+    }
+}
+
 TEST(ConsoleOutput, DotsOwedShowBeforeAFlushAndAtASettle) {
     ScreenModel screen;
     ScriptedKeys keys;
