@@ -56,10 +56,24 @@ long long writeOutputs(Program& p, std::span<RecordOutput* const> outputs) {
     if (!surveying.empty()) survey(reader, surveying);
     const LogHeader header = reader.readLogHeader();
     for (RecordOutput* out : outputs) out->begin(header);
+    // As in the survey, a held contact goes to the outputs as it lies, and
+    // as a record to those that do not take it so.
+    const bool held = std::ranges::all_of(outputs, [](const RecordOutput* out) { return out->takesHeldContacts(); });
     long long contacts = 0;
-    while (const QsoRecord* qso = reader.readQsoRecord()) {
+    for (;;) {
+        std::size_t taken = 0;
+        if (const HeldContact* contact = held ? reader.heldContact() : nullptr) {
+            while (taken < outputs.size() && outputs[taken]->contactHeld(*contact)) ++taken;
+            if (taken == outputs.size()) {
+                reader.passHeldContact();
+                ++contacts;
+                continue;
+            }
+        }
+        const QsoRecord* qso = reader.readQsoRecord();
+        if (qso == nullptr) break;
         ++contacts;
-        for (RecordOutput* out : outputs) out->contact(*qso);
+        for (RecordOutput* out : outputs.subspan(taken)) out->contact(*qso);
     }
     for (RecordOutput* out : outputs) out->end();
     for (RecordOutput* out : outputs) out->close();

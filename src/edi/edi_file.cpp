@@ -57,6 +57,15 @@ void EdiFile::contact(const QsoRecord& qso) {
     });
 }
 
+bool EdiFile::contactHeld(const HeldContact& contact) {
+    if (ediHeldQsoRecordLineRoom > roomSize_) makeRoom(ediHeldQsoRecordLineRoom);
+    char* const end = putHeldEdiQsoRecordLine(room_, contact, summary_.modeWords);
+    if (end == nullptr) return false;
+    p_.writeOrStop(p_.state.names.targetFile,
+                   [&] { room_ = p_.files.endLineAt(fileNumber::log, end, roomSize_); });
+    return true;
+}
+
 void EdiFile::makeRoom(std::size_t most) {
     p_.writeOrStop(p_.state.names.targetFile, [&] { room_ = p_.files.lineRoom(fileNumber::log, most); });
     roomSize_ = most;

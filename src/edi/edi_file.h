@@ -22,6 +22,8 @@ public:
     bool surveyHeld(const HeldContact& contact) override;
     void begin(const LogHeader& header) override;
     void contact(const QsoRecord& qso) override;
+    bool takesHeldContacts() const override { return true; }
+    bool contactHeld(const HeldContact& contact) override;
     void end() override {}
     void close() override;
 

@@ -747,4 +747,85 @@ char* putEdiQsoRecordLine(char* out, const QsoRecord& q, bool modeWords) {
     return putRecordLine(out, std::string_view(q.date).substr(2, 6), q, modeWords);
 }
 
+namespace {
+
+// A report or serial of up to eight digits held, as the record holds it:
+// the float of its digits, which rounds eight of them.
+inline std::uint32_t heldNumber(std::string_view digits) {
+    const auto value = static_cast<std::int32_t>(wordbytes::digitsValue(wordbytes::load(digits.data()), digits.size()));
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<float>(value)));
+}
+
+// The most digits whose value a float holds exactly, as they lie.
+constexpr std::size_t mostExactDigits = 7;
+
+// The count of digits held from the first that is not 0 on.
+inline std::size_t ownDigits(std::string_view digits) {
+    const unsigned zeros = wordbytes::markedBits(wordbytes::load16(digits.data()) == '0');
+    return digits.size() - std::min<std::size_t>(static_cast<std::size_t>(std::countr_zero(~zeros)), digits.size());
+}
+
+// Up to seven digits held, `own` of them their own, as putNumber writes
+// their value with at least `least` digits (at most three): copied as they
+// lie where they have as many, in a piece of eight whose bytes behind them
+// take the next field's place; fewer (a serial of one or two) go by their
+// value.
+[[gnu::always_inline]] inline char* putHeldDigits(char* out, std::string_view digits, std::size_t own,
+                                                  std::size_t least) {
+    const std::size_t n = digits.size();
+    const std::size_t shown = std::max(own, least);
+    if (shown > n) return putNumber(out, wordbytes::digitsValue(wordbytes::load(digits.data()), n), least > 1);
+    std::memcpy(out, digits.data() + n - shown, sizeof(Word));
+    return out + shown;
+}
+
+// A report or serial held, as putField writes the float of it: none for 0.
+[[gnu::always_inline]] inline char* putHeldField(char* out, std::string_view digits, bool zeroFilled) {
+    if (digits.size() > mostExactDigits) [[unlikely]]
+        return putField(out, heldNumber(digits), zeroFilled);
+    const std::size_t own = ownDigits(digits);
+    if (own == 0) return out;
+    return putHeldDigits(out, digits, own, zeroFilled ? 3 : 0);
+}
+
+// The room of the longest line held: a call and a locator of 16 bytes.
+static_assert(ediHeldQsoRecordLineRoom >= 6 + 4 + mostAscii(pieceSize) + mostAscii(pieceSize) + 14 + 1 + 5 * mostDigits);
+
+}  // namespace
+
+char* putHeldEdiQsoRecordLine(char* out, const HeldContact& c, bool modeWords) {
+    // The km held are digits, whole; six of them lie within the points field.
+    constexpr std::size_t mostKmDigits = 6;
+    Piece16 call, locator;
+    if (!heldPiece(c.call, call) || !heldPiece(c.locator, locator) ||
+        (beyondAsciiBits(call) | beyondAsciiBits(locator)) != 0 || c.km.size() > mostKmDigits)
+        return nullptr;
+    // As putUsualRecordLine writes the record of these items.
+    std::memcpy(out, c.date.data() + 2, 6);
+    out[6] = ';';
+    std::memcpy(out + 7, c.time.data(), 4);
+    out[11] = ';';
+    out = putPiece(out + 12, call, c.call.size());
+    *out++ = ';';
+    if (modeWords) {
+        const char code = modeCodeOf(c.text8);
+        *out = code;
+        out += code != blankCode && code != noModeWord;
+    }
+    *out++ = ';';
+    out = putHeldField(out, c.numbers[0], false);
+    *out++ = ';';
+    out = putHeldField(out, c.numbers[1], true);
+    *out++ = ';';
+    out = putHeldField(out, c.numbers[2], false);
+    *out++ = ';';
+    out = putHeldField(out, c.numbers[3], true);
+    out = put(out, ";;");  // no received exchange
+    out = putPiece(out, locator, c.locator.size());
+    *out++ = ';';
+    out = putHeldDigits(out, c.km, ownDigits(c.km), 1);
+    std::memcpy(out, ";;;;", 4);  // the flags are the evaluation's
+    return out + 4;
+}
+
 }  // namespace veldris

@@ -104,6 +104,13 @@ std::vector<Text> ediHeaderLines(const EdiSummary& summary, const LogHeader& hea
 std::size_t ediQsoRecordLineRoom(const QsoRecord& qso);
 char* putEdiQsoRecordLine(char* out, const QsoRecord& qso, bool modeWords);
 
+// The same line for a contact held as its line lies, written from its
+// bytes as from its record: for a call and a locator in ASCII and km of at
+// most six digits. Any other is left to the record's way: nullptr, and
+// nothing written counts. ediHeldQsoRecordLineRoom bytes at most.
+inline constexpr std::size_t ediHeldQsoRecordLineRoom = 192;
+char* putHeldEdiQsoRecordLine(char* out, const HeldContact& contact, bool modeWords);
+
 // A text in 7-bit ASCII: the German letters of code page 437 the German
 // way (ä ae, ß ss), any other byte above 127 as "?". Tells whether a "?"
 // was put in.

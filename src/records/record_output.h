@@ -45,6 +45,12 @@ public:
     virtual bool surveyHeld(const HeldContact&) { return false; }
     virtual void begin(const LogHeader& header) = 0;
     virtual void contact(const QsoRecord& qso) = 0;
+    // An output that may write a contact whose line the reader holds as it
+    // lies says so; the contacts go the held way only when every output
+    // does. contactHeld() answers false, and writes nothing, for one the
+    // output wants as a record.
+    virtual bool takesHeldContacts() const { return false; }
+    virtual bool contactHeld(const HeldContact&) { return false; }
     // After the last contact: the closing lines.
     virtual void end() = 0;
     // After every output's end: the file put in place.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -268,10 +269,29 @@ TEST(ClubLog, ClubLogThatCannotBeWrittenStops) {
     }
 }
 
-// An EDI file that takes every contact of its survey as a record.
+// An EDI file that takes every contact as a record, in its survey and
+// where it writes the record lines.
 struct RecordsOnlyEdi : EdiFile {
     using EdiFile::EdiFile;
     bool surveyHeld(const HeldContact&) override { return false; }
+    bool takesHeldContacts() const override { return false; }
+};
+
+// The EDI file as the run makes it, counting the record lines written
+// each way.
+struct CountingEdi : EdiFile {
+    using EdiFile::EdiFile;
+    bool contactHeld(const HeldContact& c) override {
+        const bool taken = EdiFile::contactHeld(c);
+        ++(taken ? held : records);
+        return taken;
+    }
+    void contact(const QsoRecord& q) override {
+        ++records;
+        EdiFile::contact(q);
+    }
+    int held = 0;
+    int records = 0;
 };
 
 // What an EDI run leaves: the file (or none), the notices and the stop
@@ -287,7 +307,7 @@ struct EdiOutcome {
 };
 
 template <class Edi>
-EdiOutcome ediOutcomeOf(std::string_view data) {
+EdiOutcome ediOutcomeOf(std::string_view data, const std::function<void(const Edi&)>& look = {}) {
     LogRun run({}, "OUT.EDI");
     testing::writeFile(run.dir / "OB960204.DAT", data);
     const EdiHeaderValues station{};
@@ -299,6 +319,7 @@ EdiOutcome ediOutcomeOf(std::string_view data) {
         RecordOutput* const outputs[] = {&edi};
         writeOutputs(run.p, outputs);
         outcome.summary = edi.summary();
+        if (look) look(edi);
     });
     outcome.written = std::filesystem::exists(run.dir / "OUT.EDI");
     if (outcome.written) outcome.edi = testing::readFile(run.dir / "OUT.EDI");
@@ -361,9 +382,11 @@ std::string drawnContest(std::mt19937& random, int contacts, int oddEvery, int s
     return data;
 }
 
-// The survey that takes the held contacts as their lines lie counts and
-// checks them as the records do: the same EDI file, the same stops at the
-// same lines, the same notices, over drawn contests of every mixture.
+// The survey and the record lines that take the held contacts as their
+// lines lie count, check and write them as the records do: the same EDI
+// file, the same stops at the same lines, the same notices, over drawn
+// contests of every mixture. Where contacts read as records follow held
+// ones, the record keeps no item of a contact before.
 TEST(EdiSurvey, HeldContactsCountAsTheirRecordsDo) {
     std::mt19937 random(1996);
     for (const int oddEvery : {0, 2, 10, 200}) {
@@ -371,13 +394,22 @@ TEST(EdiSurvey, HeldContactsCountAsTheirRecordsDo) {
             for (int draw = 0; draw < 4; ++draw) {
                 const int stopAt = stops ? std::uniform_int_distribution<int>(300, 600)(random) : 0;
                 const std::string data = drawnContest(random, 600, oddEvery, stopAt);
-                const EdiOutcome held = ediOutcomeOf<EdiFile>(data);
+                int heldLines = 0, recordLines = 0;
+                const EdiOutcome heldWay = ediOutcomeOf<CountingEdi>(data, [&](const CountingEdi& edi) {
+                    heldLines = edi.held;
+                    recordLines = edi.records;
+                });
                 const EdiOutcome records = ediOutcomeOf<RecordsOnlyEdi>(data);
-                EXPECT_EQ(held, records) << "odd every " << oddEvery << ", stop at " << stopAt;
+                EXPECT_EQ(heldWay, records) << "odd every " << oddEvery << ", stop at " << stopAt;
+                if (!stops && oddEvery == 10) {
+                    // Both ways, one after the other, in one file.
+                    EXPECT_GT(heldLines, 0);
+                    EXPECT_GT(recordLines, 0);
+                }
                 if (stops) {
-                    EXPECT_NE(held.messages.find("Formatfehler"), std::string::npos) << held.screen;
+                    EXPECT_NE(heldWay.messages.find("Formatfehler"), std::string::npos) << heldWay.screen;
                 } else if (oddEvery != 2) {
-                    EXPECT_TRUE(held.written) << held.screen;
+                    EXPECT_TRUE(heldWay.written) << heldWay.screen;
                 }
             }
         }

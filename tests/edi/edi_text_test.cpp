@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 
 #include "edi_support.h"
 #include "support/contact_record.h"
 #include "support/test_support.h"
+#include "text/numbers.h"
 
 namespace veldris {
 namespace {
@@ -632,6 +634,82 @@ TEST(EdiRecordLine, UsualAndOtherContactsAsBuiltPlainly) {
                 ediQsoRecordLine(q, modeWords, line);
                 EXPECT_EQ(line, plainRecordLine(q, modeWords)) << length << "/" << heap << "/" << modeWords;
             }
+}
+
+// A contact held as its line lies: its items each with the bytes of the
+// line behind them, here zeros and commas that a look beyond an item
+// would take as its own; and its record, the numbers as the reader reads
+// them.
+struct HeldItems {
+    std::deque<std::string> bytes;
+    HeldContact held;
+    QsoRecord record;
+
+    HeldItems(std::string_view call, std::array<std::string_view, 4> numbers, std::string_view text8,
+              std::string_view locator, std::string_view km) {
+        const auto lying = [&](std::string_view item) {
+            const std::string& b = bytes.emplace_back(std::string(item) + "00000,000000,0000");
+            return std::string_view(b.data(), item.size());
+        };
+        held.date = lying("19960203");
+        held.time = lying("1403");
+        held.call = lying(call);
+        for (std::size_t i = 0; i < 4; ++i) held.numbers[i] = lying(numbers[i]);
+        held.text8 = lying(text8);
+        held.locator = lying(locator);
+        held.km = lying(km);
+        record = contact("19960203", "1403", Text(call), textToNumber(numbers[0]), textToNumber(numbers[1]),
+                         textToNumber(numbers[2]), textToNumber(numbers[3]), Text(text8), Text(locator),
+                         textToNumber(km));
+    }
+};
+
+// The record line written from the held bytes is the one written from the
+// record, for numbers with zeros in front, of eight digits that the float
+// rounds, empty items, every mode; a call or locator beyond ASCII and km
+// beyond six digits are left to the record.
+TEST(EdiHeldRecordLine, WrittenAsFromTheRecord) {
+    struct Row {
+        std::string_view call;
+        std::array<std::string_view, 4> numbers;
+        std::string_view text8, locator, km;
+        std::string_view line;  // with the mode code; empty: left to the record
+    };
+    const Row rows[] = {
+        {"QQ9YHI", {"59", "1", "59", "9"}, "SSB", "JO40VH", "80", "960203;1403;QQ9YHI;1;59;001;59;009;;JO40VH;80;;;;"},
+        {"QQ9YHI", {"", "", "0", "00"}, "", "JO40VH", "", "960203;1403;QQ9YHI;;;;;;;JO40VH;0;;;;"},
+        {"QQ9YHI", {"059", "007", "0599", "0000012"}, "CW", "JO40VH", "000",
+         "960203;1403;QQ9YHI;2;59;007;599;012;;JO40VH;0;;;;"},
+        {"QQ9YHI", {"0000000", "00000000", "1000", "0001000"}, "FM", "JO40VH", "001000",
+         "960203;1403;QQ9YHI;6;;;1000;1000;;JO40VH;1000;;;;"},
+        {"QQ9YHI", {"99999999", "16777217", "12345678", "00000001"}, "RTTY", "JO40VH", "999999",
+         "960203;1403;QQ9YHI;7;100000000;16777216;12345678;001;;JO40VH;999999;;;;"},
+        {"QQ9YHI", {"1234567", "999999", "10", "100"}, "ATV", "JO40VH", "0000001", ""},
+        {"", {"5", "12345", "55", "99"}, "mode", "", "7", "960203;1403;;;5;12345;55;099;;;7;;;;"},
+        {"QQ5ABCDEFGHIJK", {"59", "1", "59", "9"}, "SSTV", "JO40VHJO40VHJO4", "12",
+         "960203;1403;QQ5ABCDEFGHIJK;8;59;001;59;009;;JO40VHJO40VHJO4;12;;;;"},
+        {"QQ\x81X", {"59", "1", "59", "9"}, "AM", "JO40VH", "80", ""},
+        {"QQ9YHI", {"59", "1", "59", "9"}, "AM", "JO4\x94", "80", ""},
+    };
+    for (const Row& r : rows) {
+        const HeldItems items(r.call, r.numbers, r.text8, r.locator, r.km);
+        for (const bool modeWords : {true, false}) {
+            std::array<char, ediHeldQsoRecordLineRoom> room{};
+            const char* const end = putHeldEdiQsoRecordLine(room.data(), items.held, modeWords);
+            if (r.line.empty()) {
+                EXPECT_EQ(end, nullptr) << r.call << " " << r.locator << " " << r.km;
+                continue;
+            }
+            ASSERT_NE(end, nullptr) << r.line;
+            Text fromRecord;
+            ediQsoRecordLine(items.record, modeWords, fromRecord);
+            const Text line(room.data(), static_cast<std::size_t>(end - room.data()));
+            EXPECT_EQ(line, fromRecord) << r.line << " " << modeWords;
+            if (modeWords) {
+                EXPECT_EQ(line, r.line);
+            }
+        }
+    }
 }
 
 TEST(EdiAscii, GermanLettersTheGermanWayOthersAsQuestionMarks) {
