@@ -8,6 +8,7 @@
 #include <string>
 
 #include "records/band.h"
+#include "text/numbers.h"
 #include "text/word_bytes.h"
 
 namespace veldris {
@@ -304,16 +305,6 @@ std::optional<long long> pointsOf(float km) {
     return static_cast<long long>(rounded);
 }
 
-// "00" to "99", for the digits of a number two at a time.
-constexpr std::array<char, 200> digitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t n = 0; n < 100; ++n) {
-        pairs[2 * n] = static_cast<char>('0' + n / 10);
-        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-    }
-    return pairs;
-}();
-
 // The digits of a whole number, filled to `minDigits` with leading zeros
 // (at most mostDigits). `out` has room for mostDigits bytes: the digits are
 // made from the back, then moved there in one piece of that size.
@@ -566,25 +557,33 @@ inline bool usualDateAndTime(const QsoRecord& q) {
     return isEightDigits(q.date) && isFourDigits(q.time);
 }
 
+// The record line of a usual contact up to its reports: the date of 8
+// digits without its century, the time of 4, the call as its piece, and the
+// mode code where item 8 is a mode word everywhere.
+inline char* putUsualFront(char* out, std::string_view date, std::string_view time, const Piece16& call,
+                           std::size_t callSize, std::string_view text8, bool modeWords) {
+    std::memcpy(out, date.data() + 2, 6);
+    out[6] = ';';
+    std::memcpy(out + 7, time.data(), 4);
+    out[11] = ';';
+    out = putPiece(out + 12, call, callSize);
+    *out++ = ';';
+    if (modeWords) {
+        const char code = modeCodeOf(text8);
+        *out = code;
+        out += code != blankCode && code != noModeWord;
+    }
+    *out++ = ';';
+    return out;
+}
+
 // The record line of a usual contact whose call and locator are the
 // pieces given, ASCII both, and whose km are whole. A store goes at most
 // 16 bytes beyond a piece's place and 20 beyond a number's: well within
 // the room of mostRecordLine.
 inline char* putUsualRecordLine(char* out, const QsoRecord& q, const Piece16& call, const Piece16& locator,
                                 long long points, bool modeWords) {
-    // The date without its century, and the time.
-    std::memcpy(out, q.date.data() + 2, 6);
-    out[6] = ';';
-    std::memcpy(out + 7, q.time.data(), 4);
-    out[11] = ';';
-    out = putPiece(out + 12, call, q.call.size());
-    *out++ = ';';
-    if (modeWords) {
-        const char code = modeCodeOf(q.text8);
-        *out = code;
-        out += code != blankCode && code != noModeWord;
-    }
-    *out++ = ';';
+    out = putUsualFront(out, q.date, q.time, call, q.call.size(), q.text8, modeWords);
     const Ints4 numbers = wholeNumbers(q);
     out = putField(out, static_cast<std::uint32_t>(numbers[0]), false);
     *out++ = ';';
@@ -801,18 +800,7 @@ char* putHeldEdiQsoRecordLine(char* out, const HeldContact& c, bool modeWords) {
         (beyondAsciiBits(call) | beyondAsciiBits(locator)) != 0 || c.km.size() > mostKmDigits)
         return nullptr;
     // As putUsualRecordLine writes the record of these items.
-    std::memcpy(out, c.date.data() + 2, 6);
-    out[6] = ';';
-    std::memcpy(out + 7, c.time.data(), 4);
-    out[11] = ';';
-    out = putPiece(out + 12, call, c.call.size());
-    *out++ = ';';
-    if (modeWords) {
-        const char code = modeCodeOf(c.text8);
-        *out = code;
-        out += code != blankCode && code != noModeWord;
-    }
-    *out++ = ';';
+    out = putUsualFront(out, c.date, c.time, call, c.call.size(), c.text8, modeWords);
     out = putHeldField(out, c.numbers[0], false);
     *out++ = ';';
     out = putHeldField(out, c.numbers[1], true);
