@@ -17,25 +17,28 @@ namespace veldris {
 
 namespace {
 
-// The pass over the contacts before the outputs begin. A contact whose
-// line the reader holds is shown to the outputs as it lies; it is read as
-// a record only where an output does not take it so, and then shown as a
-// record to that output and those behind it.
-void survey(RecordReader& reader, std::span<RecordOutput* const> surveying) {
-    reader.readLogHeader();
-    for (;;) {
+// One pass over the contacts, giving their number. A contact whose line
+// the reader holds goes to the outputs as it lies (`asHeld`, only with
+// `held`); it is read as a record only where an output does not take it
+// so, and then goes as a record (`asRecord`) to that output and those
+// behind it.
+template <class AsHeld, class AsRecord>
+long long eachContact(RecordReader& reader, std::span<RecordOutput* const> outputs, bool held, AsHeld asHeld,
+                      AsRecord asRecord) {
+    long long contacts = 0;
+    for (;; ++contacts) {
         std::size_t taken = 0;
-        if (const HeldContact* held = reader.heldContact())
-            while (taken < surveying.size() && surveying[taken]->surveyHeld(*held)) ++taken;
-        if (taken == surveying.size()) {
-            reader.passHeldContact();
-            continue;
+        if (const HeldContact* contact = held ? reader.heldContact() : nullptr) {
+            while (taken < outputs.size() && asHeld(*outputs[taken], *contact)) ++taken;
+            if (taken == outputs.size()) {
+                reader.passHeldContact();
+                continue;
+            }
         }
         const QsoRecord* qso = reader.readQsoRecord();
-        if (qso == nullptr) break;
-        for (RecordOutput* out : surveying.subspan(taken)) out->survey(*qso);
+        if (qso == nullptr) return contacts;
+        for (RecordOutput* out : outputs.subspan(taken)) asRecord(*out, *qso);
     }
-    reader.rewind();
 }
 
 }  // namespace
@@ -53,28 +56,21 @@ long long writeOutputs(Program& p, std::span<RecordOutput* const> outputs) {
     std::vector<RecordOutput*> surveying;
     std::ranges::copy_if(outputs, std::back_inserter(surveying),
                          [](const RecordOutput* out) { return out->surveysFirst(); });
-    if (!surveying.empty()) survey(reader, surveying);
+    // The pass before the outputs begin, for those that survey first.
+    if (!surveying.empty()) {
+        reader.readLogHeader();
+        eachContact(
+            reader, surveying, true, [](RecordOutput& out, const HeldContact& c) { return out.surveyHeld(c); },
+            [](RecordOutput& out, const QsoRecord& qso) { out.survey(qso); });
+        reader.rewind();
+    }
     const LogHeader header = reader.readLogHeader();
     for (RecordOutput* out : outputs) out->begin(header);
-    // As in the survey, a held contact goes to the outputs as it lies, and
-    // as a record to those that do not take it so.
+    // Held contacts only where every output takes them.
     const bool held = std::ranges::all_of(outputs, [](const RecordOutput* out) { return out->takesHeldContacts(); });
-    long long contacts = 0;
-    for (;;) {
-        std::size_t taken = 0;
-        if (const HeldContact* contact = held ? reader.heldContact() : nullptr) {
-            while (taken < outputs.size() && outputs[taken]->contactHeld(*contact)) ++taken;
-            if (taken == outputs.size()) {
-                reader.passHeldContact();
-                ++contacts;
-                continue;
-            }
-        }
-        const QsoRecord* qso = reader.readQsoRecord();
-        if (qso == nullptr) break;
-        ++contacts;
-        for (RecordOutput* out : outputs.subspan(taken)) out->contact(*qso);
-    }
+    const long long contacts = eachContact(
+        reader, outputs, held, [](RecordOutput& out, const HeldContact& c) { return out.contactHeld(c); },
+        [](RecordOutput& out, const QsoRecord& qso) { out.contact(qso); });
     for (RecordOutput* out : outputs) out->end();
     for (RecordOutput* out : outputs) out->close();
     reader.close();
