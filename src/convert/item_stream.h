@@ -36,6 +36,16 @@ Text readTextItem(InputFile& file);
 // textToNumber of its text.
 float readNumberItem(InputFile& file);
 
+// For the reads of a usual line where it lies in the buffer (UsualLine,
+// HeldLine): every byte from this one on is plain item text; each byte
+// below it is looked at on its own.
+inline constexpr unsigned char firstTextByte = 0x2D;
+// Digits moved to the bottom of the signed bytes (plus 0x80 - '0') keep
+// their value in the low four bits and lie below this one: one comparison
+// finds any other byte.
+inline constexpr unsigned char digitsToBottom = 0x80 - '0';
+inline constexpr signed char aboveDigits = -0x80 + 10;
+
 // The usual record line, as stage 1 writes it, read in one pass over the
 // buffer: its items one after the other, each taken with its kind as soon
 // as it is found, up to the CR LF behind the last. The line lies in the
@@ -130,10 +140,7 @@ public:
         }
         // Up to eight digits alone, their value taken eight at a time; a
         // float holds seven exactly and rounds eight as textToNumber does.
-        // The digits moved to the bottom of the signed bytes, keeping their
-        // value in the low four bits: one comparison finds any other byte.
-        const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + (0x80 - '0'));
-        constexpr signed char aboveDigits = -0x80 + 10;
+        const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + digitsToBottom);
         const auto n = static_cast<unsigned>(std::countr_zero(~wordbytes::markedBits(moved < aboveDigits) | 1u << 8));
         if (!separatorAt(at_ + n, last)) return taken(otherNumber(line_, at_, last, into), last);
         // No digit at all: an empty item, whose value is 0. Eight digits
@@ -146,9 +153,6 @@ public:
 private:
     // A usual line's CR lies below this byte.
     static constexpr std::size_t lineLimit = maxNumberItem;
-    // Every byte from this one on is plain item text; each byte below it
-    // is looked at on its own.
-    static constexpr unsigned char firstTextByte = 0x2D;
 
     // The line near the end of the buffer: its bytes copied into `room`,
     // then 0x1A, which no usual line holds outside quotes.
@@ -276,7 +280,7 @@ public:
         static_assert(secondEnd < 16, "both items and their commas lie in sixteen bytes");
         constexpr unsigned digitPlaces = ((1u << FirstLength) - 1) | ((1u << SecondLength) - 1) << secondAt;
         const auto moved =
-            std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + static_cast<unsigned char>(0x80 - '0'));
+            std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + digitsToBottom);
         const unsigned found = wordbytes::markedBits(moved < aboveDigits) & ((2u << secondEnd) - 1);
         if (found != digitPlaces || at_[FirstLength] != ',' || at_[secondEnd] != ',') return false;
         first = {at_, FirstLength};
@@ -286,7 +290,7 @@ public:
     }
     // The next item of up to `most` digits (at most 8), and the comma behind it.
     [[gnu::always_inline]] bool digits(std::string_view& item, std::size_t most) {
-        const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + (0x80 - '0'));
+        const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + digitsToBottom);
         const unsigned others = ~wordbytes::markedBits(moved < aboveDigits);
         const auto n = static_cast<std::size_t>(std::countr_zero(others | 1u << 8));
         if (n > most || at_[n] != ',') return false;
@@ -301,11 +305,6 @@ public:
     std::size_t rest(std::size_t items) const;
 
 private:
-    static constexpr unsigned char firstTextByte = 0x2D;
-    // The digits moved to the bottom of the signed bytes lie below this
-    // one: one comparison finds any other byte.
-    static constexpr signed char aboveDigits = -0x80 + 10;
-
     const char* line_;
     // Where the next item starts.
     const char* at_;
