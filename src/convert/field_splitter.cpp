@@ -655,9 +655,9 @@ void splitDataFile(Program& p) {
     // together. Any other line is read as a line text and checked.
     constexpr std::size_t runLines = 32;
     constexpr std::size_t runRoom = runLines * (usualLineRoom + 2);
-    // The held output reaches a block of 64 KiB and a run before it goes to
-    // the host: room for that at once, not grown step by step.
-    char* room = p.files.lineRoom(fileNumber::intermediate, 64 * 1024 + runRoom);
+    // The held output reaches a block and a run before it goes to the
+    // host: room for that at once, not grown step by step.
+    char* room = p.files.lineRoom(fileNumber::intermediate, FileTable::outputBlock + runRoom);
     for (;;) {
         const RecordKind next = recordKindOfLine(records + 1);
         if (next == RecordKind::Contact) {

@@ -124,12 +124,12 @@ public:
     // The name of the file that openReplacing of `name` replaces: links
     // followed to their end; the name itself when it is no link.
     Text finalName(std::string_view name) const;
-    // Output is held and handed to the host in blocks of 64 KiB of whole
-    // lines, at flush and at a close; at the way out of a stop (closeAll)
-    // only the whole lines held go over. A failed write leaves the file
-    // with the whole lines it had before that block (or all it had after a
-    // flush) and raises its number. These
-    // run for every line of every output, so their short way is here.
+    // Output is held and handed to the host in whole blocks of the file
+    // (outputBlock) once a line end fills one, everything at flush and at a
+    // close; at the way out of a stop (closeAll) only the whole lines held
+    // go over. A failed write cuts the file back to the last line end it
+    // held before (or all it had after a flush) and raises its number.
+    // These run for every line of every output, so their short way is here.
     void writeText(int number, std::string_view text) {
         Slot& slot = outputSlot(number);
         text.copy(roomFor(slot, text.size()), text.size());
@@ -142,6 +142,8 @@ public:
         slot.held += lineEnd.size();
         lineEnded(slot);
     }
+    // The size of the blocks of the file that output goes over in.
+    static constexpr std::size_t outputBlock = 64 * 1024;
     // For a line built where it is held: room for `most` bytes behind the
     // output held for file `number`, valid until the next call for the
     // file. endLineAt takes the bytes from there up to `end` as writeText
@@ -211,8 +213,6 @@ private:
     // The free slot that `number` opens with `name` (64, 52, 55).
     Slot& slotToOpen(int number, std::string_view name);
     static constexpr std::string_view lineEnd = "\r\n";
-    // Output goes to the host in blocks of whole lines of at least this size.
-    static constexpr std::size_t outputBlock = 64 * 1024;
     // An unfinished line longer than this goes over in pieces, so memory
     // stays bounded; the program's own lines are far shorter.
     static constexpr std::size_t longestHeldLine = 1024 * 1024;
