@@ -13,9 +13,6 @@ namespace veldris::cp437 {
 
 namespace {
 
-// Bytes that are their own glyph and their own UTF-8 form.
-constexpr bool isPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
-
 // A word whose high bits are all clear here holds plain ASCII alone.
 // Adding 1 sets a byte's high bit from 0x7F to 0xFE, taking 0x20 away sets
 // it below 0x20 and from 0xA0 up: together, every byte that is not plain.
@@ -28,61 +25,6 @@ constexpr std::uint64_t plainAsciiTest(std::uint64_t w) {
 
 // Whether all eight bytes of a word are plain ASCII.
 constexpr bool allPlainAscii(std::uint64_t w) { return (plainAsciiTest(w) & wordbytes::highBits) == 0; }
-
-#if defined(__SSE2__)
-// Whether a text of at least sixteen bytes is plain ASCII throughout,
-// looked at sixteen bytes at a time; its last block overlaps the rest.
-// Adding 0x60 takes plain bytes, and only those, to 0x80 to 0xDE: as
-// signed bytes, below -33.
-bool allPlainAsciiBlocks(std::string_view text) {
-    const __m128i shift = _mm_set1_epi8(0x60);
-    const __m128i limit = _mm_set1_epi8(-33);
-    const auto plain = [&](std::size_t at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        return _mm_cmplt_epi8(_mm_add_epi8(v, shift), limit);
-    };
-    __m128i all = plain(text.size() - 16);
-    for (std::size_t i = 0; i + 16 <= text.size(); i += 16) all = _mm_and_si128(all, plain(i));
-    return _mm_movemask_epi8(all) == 0xFFFF;
-}
-#endif
-
-// Whether a text of at least eight bytes is plain ASCII throughout, looked
-// at four words at a time; its last word overlaps the rest.
-bool allPlainAscii(std::string_view text) {
-#if defined(__SSE2__)
-    if (text.size() >= 16) return allPlainAsciiBlocks(text);
-#endif
-    const auto test = [&](std::size_t at) { return plainAsciiTest(wordbytes::load(text.data() + at)); };
-    std::uint64_t tests = test(text.size() - 8);
-    std::size_t i = 0;
-    for (; i + 32 <= text.size(); i += 32) tests |= test(i) | test(i + 8) | test(i + 16) | test(i + 24);
-    for (; i + 8 <= text.size(); i += 8) tests |= test(i);
-    return (tests & wordbytes::highBits) == 0;
-}
-
-// The display form of a text with bytes other than plain ASCII: runs of
-// plain ASCII copied whole (found eight bytes at a time), other bytes from
-// the table.
-void appendMixedDisplayUtf8(std::string& out, std::string_view text) {
-    const char* const data = text.data();
-    std::size_t i = 0;
-    std::size_t run = 0;
-    while (i < text.size()) {
-        if (text.size() - i >= 8 && allPlainAscii(wordbytes::load(data + i))) {
-            i += 8;
-            continue;
-        }
-        const auto byte = static_cast<unsigned char>(data[i]);
-        if (!isPlainAscii(byte)) {
-            out.append(data + run, i - run);
-            out.append(displayUtf8(byte));
-            run = i + 1;
-        }
-        ++i;
-    }
-    out.append(data + run, text.size() - run);
-}
 
 // The display form of each byte (byte 0 as a blank), each padded to the
 // longest, so that a glyph is copied as one piece of fixed size.
@@ -167,9 +109,9 @@ char* writeDisplayUtf8(char* out, std::string_view text) {
 }
 
 void appendDisplayUtf8(std::string& out, std::string_view text) {
-    // Most texts are plain ASCII throughout, and go over whole.
-    if (text.size() >= 8 && allPlainAscii(text)) out.append(text);
-    else appendMixedDisplayUtf8(out, text);
+    const std::size_t start = out.size();
+    out.resize(start + longestDisplayUtf8 * text.size());
+    out.resize(static_cast<std::size_t>(writeDisplayUtf8(out.data() + start, text) - out.data()));
 }
 
 std::string toUtf8(std::string_view text) {
