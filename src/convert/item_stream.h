@@ -302,7 +302,7 @@ public:
     // within 64 bytes: each plain, a blank alone or quoted (blanks and bytes
     // from 0x2D on between the quotes, a separator on each side); then the
     // size of the whole line with its CR LF, or 0 for any other rest.
-    std::size_t rest(std::size_t items) const;
+    std::size_t rest(std::size_t items) const { return restFrom(line_, at_, items); }
 
     // The size of the whole line with its CR LF, for a line whose items
     // left rest() has taken before: up to the first CR within 64 bytes, or
@@ -318,6 +318,11 @@ public:
     }
 
 private:
+    // rest() of the line at `line` from `at` on: out of line, with the
+    // places passed on their own, so that the reads before keep theirs in
+    // registers.
+    static std::size_t restFrom(const char* line, const char* at, std::size_t items);
+
     const char* line_;
     // Where the next item starts.
     const char* at_;
