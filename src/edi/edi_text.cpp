@@ -751,8 +751,11 @@ inline std::uint32_t heldNumber(std::string_view digits) {
 // The most digits whose value a float holds exactly, as they lie.
 constexpr std::size_t mostExactDigits = 7;
 
-// The count of digits held from the first that is not 0 on.
+// The count of digits held from the first that is not 0 on. Nearly always
+// the first is not 0 (the byte behind no digits is the comma): then all
+// are.
 inline std::size_t ownDigits(std::string_view digits) {
+    if (digits.data()[0] != '0') return digits.size();
     const unsigned zeros = wordbytes::markedBits(wordbytes::load16(digits.data()) == '0');
     return digits.size() - std::min<std::size_t>(static_cast<std::size_t>(std::countr_zero(~zeros)), digits.size());
 }
