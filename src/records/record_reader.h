@@ -34,8 +34,10 @@ public:
     // line held whole, with nothing read; nullptr for any other, which
     // readQsoRecord then reads. passHeldContact() goes behind the line.
     // In a pass after the first, a line held in the first is looked at
-    // again up to its last written item, and its items left are not: the
-    // line is taken up to its CR LF.
+    // again up to its last item that an output writes, and its items left
+    // are not: the line is taken up to its CR LF. The passes read the same
+    // file; were it changed in between, the items written are still
+    // checked and no look goes past the bytes held.
     const HeldContact* heldContact();
     void passHeldContact() {
         file_->consume(held_.size);
