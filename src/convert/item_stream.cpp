@@ -333,8 +333,8 @@ static_assert(bitsSet(0) == 0 && bitsSet(~std::uint64_t{0}) == 64 && bitsSet(0x8
 
 }  // namespace
 
-std::size_t HeldLine::rest(std::size_t items) const {
-    const char* const p = at_;
+std::size_t HeldLine::restFrom(const char* line, const char* at, std::size_t items) {
+    const char* const p = at;
     // The bytes below 0x2D, the commas and the blanks as masks, sixteen
     // bytes at a time up to the piece that holds the first CR.
     constexpr std::size_t longest = 64;
@@ -364,7 +364,7 @@ std::size_t HeldLine::rest(std::size_t items) const {
     // no comma between them.
     const std::uint64_t others = low & inLine & ~commas;
     const std::uint64_t separators = commas | std::uint64_t{1} << end;
-    const std::size_t size = static_cast<std::size_t>(p - line_) + end + 2;
+    const std::size_t size = static_cast<std::size_t>(p - line) + end + 2;
     if (others == blanks) {
         const bool alone = (blanks & ~(commas << 1 | 1)) == 0 && (blanks & ~(separators >> 1)) == 0;
         return alone ? size : 0;

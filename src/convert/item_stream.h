@@ -302,9 +302,27 @@ public:
     // within 64 bytes: each plain, a blank alone or quoted (blanks and bytes
     // from 0x2D on between the quotes, a separator on each side); then the
     // size of the whole line with its CR LF, or 0 for any other rest.
-    std::size_t rest(std::size_t items) const;
+    std::size_t rest(std::size_t items) const { return restFrom(line_, at_, items); }
+
+    // The size of the whole line with its CR LF, for a line whose items
+    // left rest() has taken before: up to the first CR within 64 bytes, or
+    // 0 where there is none, or no LF behind it.
+    [[gnu::always_inline]] std::size_t lineEnd() const {
+        for (std::size_t b = 0; b < 64; b += 16) {
+            if (const unsigned crs = wordbytes::markedBits(wordbytes::load16(at_ + b) == '\r')) {
+                const std::size_t end = b + static_cast<std::size_t>(std::countr_zero(crs));
+                return end < 63 && at_[end + 1] == '\n' ? static_cast<std::size_t>(at_ - line_) + end + 2 : 0;
+            }
+        }
+        return 0;
+    }
 
 private:
+    // rest() of the line at `line` from `at` on: out of line, with the
+    // places passed on their own, so that the reads before keep theirs in
+    // registers.
+    static std::size_t restFrom(const char* line, const char* at, std::size_t items);
+
     const char* line_;
     // Where the next item starts.
     const char* at_;

@@ -79,9 +79,11 @@ void checkUsualLine(int fd, bool numbers) {
 
 // Looks at the first line where it lies as a contact's line is looked at:
 // a date and a time as 8 and 4 digits, a text, four numbers of digits
-// alone, two texts, a number of digits alone, then five items left. Where that finds the line, the item reads
-// give the same items and stop behind its line end. The bytes behind the
-// content, which a look may load, are filled with another copy of it.
+// alone, two texts, a number of digits alone, then five items left. Where
+// that finds the line, the item reads give the same items and stop behind
+// its line end, where the look at the line end alone ends it too. The bytes
+// behind the content, which a look may load, are filled with another copy
+// of it.
 void checkHeldLine(int fd, std::string_view content) {
     using namespace veldris;
     std::string held(content);
@@ -93,7 +95,10 @@ void checkHeldLine(int fd, std::string_view content) {
     for (int k = 2; k < 10; ++k)
         if (!(digits[k] ? line.digits(items[k], 8) : line.text(items[k]))) return;
     const std::size_t size = line.rest(5);
-    if (size == 0 || size > content.size()) return;
+    if (size == 0) return;
+    // A later pass, which finds the line end alone, ends it there too.
+    if (line.lineEnd() != size) std::abort();
+    if (size > content.size()) return;
     const int reads = reopened(fd);
     if (reads < 0) std::abort();
     {

@@ -460,15 +460,11 @@ std::size_t mostRecordLine(std::string_view date, const QsoRecord& q) {
 }
 
 // What a contact that can be written adds to the header's figures: the
-// items of it that they take, from a record or from the line as it lies.
-struct Counted {
-    std::string_view date;
-    std::string_view call;
-    std::string_view locator;
-    std::string_view text8;
-};
-
-inline void count(EdiSummary& s, const Counted& c, long long points) {
+// items of it that they take, from a record or from the line as it lies
+// (both name them alike). Taken from the contact where they are used, so
+// that none is kept across the seldom calls.
+template <class Contact>
+inline void count(EdiSummary& s, const Contact& c, long long points) {
     ++s.contacts;
     s.points += points;
     // Most contacts fall on the day of the one before: then, as the first
@@ -476,9 +472,6 @@ inline void count(EdiSummary& s, const Counted& c, long long points) {
     if (!sameEight(c.date, s.lastDate)) takeDate(s, c.date);
     if (points > s.bestPoints) takeBest(s, c.call, c.locator, points);
     if (s.modeWords && modeCodeOf(c.text8) == noModeWord) s.modeWords = false;
-}
-inline void count(EdiSummary& s, const QsoRecord& q, long long points) {
-    count(s, {q.date, q.call, q.locator, q.text8}, points);
 }
 
 // The usual contact: a date of 8 digits, a time of 4, a call and a locator
@@ -683,7 +676,7 @@ bool addHeldEdiContact(EdiSummary& s, const HeldContact& c) {
         !heldPiece(c.locator, locator) || (unusualBits(call) | unusualBits(locator)) != 0 ||
         c.km.size() > mostKmDigits)
         return false;
-    count(s, {c.date, c.call, c.locator, c.text8}, wordbytes::digitsValue(wordbytes::load(c.km.data()), c.km.size()));
+    count(s, c, wordbytes::digitsValue(wordbytes::load(c.km.data()), c.km.size()));
     return true;
 }
 
@@ -758,8 +751,11 @@ inline std::uint32_t heldNumber(std::string_view digits) {
 // The most digits whose value a float holds exactly, as they lie.
 constexpr std::size_t mostExactDigits = 7;
 
-// The count of digits held from the first that is not 0 on.
+// The count of digits held from the first that is not 0 on. Nearly always
+// the first is not 0 (the byte behind no digits is the comma): then all
+// are.
 inline std::size_t ownDigits(std::string_view digits) {
+    if (digits.data()[0] != '0') return digits.size();
     const unsigned zeros = wordbytes::markedBits(wordbytes::load16(digits.data()) == '0');
     return digits.size() - std::min<std::size_t>(static_cast<std::size_t>(std::countr_zero(~zeros)), digits.size());
 }

@@ -12,6 +12,10 @@ namespace veldris {
 RecordReader::RecordReader(Program& p) : p_(p) { rewind(); }
 
 void RecordReader::rewind() {
+    laterPass_ = started_;
+    started_ = true;
+    contact_ = 0;
+    nextRun_ = 0;
     p_.state.endOfFile = 0;
     p_.readOrStop(intermediateFile, [&] {
         p_.files.reopenForReading(fileNumber::intermediate);
@@ -139,7 +143,9 @@ const QsoRecord* RecordReader::readQsoRecord() {
         // items not reached keep the previous contact's values.
         readItems(q, f, std::make_index_sequence<items>());
     });
-    return p_.state.endOfFile == 1 ? nullptr : &qso_;
+    if (p_.state.endOfFile == 1) return nullptr;
+    ++contact_;
+    return &qso_;
 }
 
 const HeldContact* RecordReader::heldContact() {
@@ -153,9 +159,29 @@ const HeldContact* RecordReader::heldContact() {
     if (line.digitTexts<dateLength, timeLength>(c.date, c.time) && line.text(c.call) &&
         line.digits(c.numbers[0], mostDigits) && line.digits(c.numbers[1], mostDigits) &&
         line.digits(c.numbers[2], mostDigits) && line.digits(c.numbers[3], mostDigits) && line.text(c.text8) &&
-        line.text(c.locator) && line.digits(c.km, mostDigits) && (c.size = line.rest(itemsLeft)) != 0)
+        line.text(c.locator) && line.digits(c.km, mostDigits)) {
+        if (laterPass_ && heldBefore()) {
+            c.size = line.lineEnd();
+            if (c.size != 0) return &c;
+        }
+        if ((c.size = line.rest(itemsLeft)) == 0) return nullptr;
+        if (!laterPass_) noteHeld();
         return &c;
+    }
     return nullptr;
+}
+
+void RecordReader::noteHeld() {
+    if (runCount_ != 0 && runs_[runCount_ - 1].behind >= contact_) {
+        runs_[runCount_ - 1].behind = contact_ + 1;
+        return;
+    }
+    if (runCount_ < mostRuns) runs_[runCount_++] = {contact_, contact_ + 1};
+}
+
+bool RecordReader::heldBefore() {
+    while (nextRun_ < runCount_ && runs_[nextRun_].behind <= contact_) ++nextRun_;
+    return nextRun_ < runCount_ && runs_[nextRun_].first <= contact_;
 }
 
 void RecordReader::close() {

@@ -3,6 +3,9 @@
 // items after the other. Records are delimited by item counts alone.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "control/program.h"
 #include "convert/item_stream.h"
 #include "records/contest_records.h"
@@ -30,8 +33,16 @@ public:
     // The next contact as its line lies in the buffer, where it is a usual
     // line held whole, with nothing read; nullptr for any other, which
     // readQsoRecord then reads. passHeldContact() goes behind the line.
+    // In a pass after the first, a line held in the first is looked at
+    // again up to its last item that an output writes, and its items left
+    // are not: the line is taken up to its CR LF. The passes read the same
+    // file; were it changed in between, the items written are still
+    // checked and no look goes past the bytes held.
     const HeldContact* heldContact();
-    void passHeldContact() { file_->consume(held_.size); }
+    void passHeldContact() {
+        file_->consume(held_.size);
+        ++contact_;
+    }
 
     // Back to the start of the intermediate file, for another pass over
     // the same records.
@@ -48,6 +59,24 @@ private:
     QsoRecord qso_;
     HeldContact held_;
     UsualLine::Room room_;
+
+    // The contacts, counted from 0 in each pass, whose lines were held
+    // whole in the first pass: runs of them, first and behind the last, as
+    // many as the room holds (those behind are looked at in full).
+    struct Run {
+        long long first;
+        long long behind;
+    };
+    void noteHeld();
+    bool heldBefore();
+    static constexpr std::size_t mostRuns = 64;
+    std::array<Run, mostRuns> runs_{};
+    std::size_t runCount_ = 0;
+    // In a later pass: the first run that does not lie before contact_.
+    std::size_t nextRun_ = 0;
+    long long contact_ = 0;
+    bool started_ = false;
+    bool laterPass_ = false;
 };
 
 }  // namespace veldris

@@ -417,6 +417,44 @@ TEST(ItemStream, AUsualLineOfNumbersOrAtTheBuffersEnd) {
     }
 }
 
+// The items left of a line as rest() takes them or not, and where the look
+// of a later pass, which finds the line end alone, ends the line: where
+// rest() takes the line, at the same place; without LF behind the first CR,
+// or with it 63 bytes or more behind the items' start, nowhere.
+TEST(ItemStream, AHeldLineTakenAgainEndsWhereItsItemsLeftEnd) {
+    const struct {
+        std::string rest;
+        bool taken;
+        bool found;
+    } rows[] = {
+        {"1,E, , ,\r\n", true, true},
+        {"1,E,\"QSL via Buero\", ,\r\n", true, true},
+        {"1,E,,,\r\n", true, true},
+        {"1,E,\" \",\"\",\"t 15\"\r\n", true, true},
+        {"1,E," + std::string(40, 'z') + ", ,\r\n", true, true},
+        {"1,E, , , ,\r\n", false, true},
+        {"1,E,\"a,b\", ,\r\n", false, true},
+        {"1,E,  , ,\r\n", false, true},
+        {"1,E, , ,\r\r\n", false, false},
+        {"1,E, , ,\r", false, false},
+        {"1,E, , ," + std::string(54, 'z') + "\r\n", true, true},
+        {"1,E, , ," + std::string(55, 'z') + "\r\n", false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rest);
+        // The line's first items, passed as a reader passes them, then the
+        // rest and bytes behind it, as far as the look may load.
+        std::string held = "19960203,1403," + row.rest;
+        held.resize(HeldLine::heldBytes, 'x');
+        HeldLine line(held);
+        std::string_view date, time;
+        ASSERT_TRUE((line.digitTexts<8, 4>(date, time)));
+        const std::size_t size = 14 + row.rest.size();
+        EXPECT_EQ(line.rest(5), row.taken ? size : 0);
+        EXPECT_EQ(line.lineEnd(), row.found ? size : 0);
+    }
+}
+
 TEST(ItemStream, ReadsOnlyOpenInputFiles) {
     TempDir dir;
     FileTable files(dir.path().string());

@@ -258,49 +258,122 @@ TEST(Records, EveryContactAsTheItemReadsGiveIt) {
 // The contacts that the reader holds as their lines lie give the items that
 // the item reads give, and the reads go on behind them; the others are read
 // as records. Most lines of the table are held somewhere in the file, and
-// each of the rest is read as a record everywhere.
+// each of the rest is read as a record everywhere. A second pass, which
+// takes the lines held in the first up to their line ends, holds and reads
+// the same contacts.
 TEST(Records, HeldContactsGiveTheItemsTheReadsGive) {
     testing::ProgramRun run;
     run.files.openFresh(3, "tmp.$$$");
     run.files.writeText(3, intermediateOf(nearlyUsualLines()));
     RecordReader reader(run.p);
-    reader.readLogHeader();
     const std::vector<std::vector<std::string>> expected = contactsItemByItem(run.dir);
     const auto exact = [](std::string_view digits) {
         char text[32];
         std::snprintf(text, sizeof text, "%a", static_cast<double>(textToNumber(digits)));
         return std::string(text);
     };
-    std::size_t n = 0;
-    std::set<std::string> heldCalls, readCalls;
-    for (;; ++n) {
-        if (const HeldContact* c = reader.heldContact()) {
+    // Whether each contact was held, in the order of the file.
+    std::vector<bool> firstPass;
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 2) reader.rewind();
+        reader.readLogHeader();
+        std::vector<bool> taken;
+        std::set<std::string> heldCalls;
+        for (std::size_t n = 0;; ++n) {
+            if (const HeldContact* c = reader.heldContact()) {
+                ASSERT_LT(n + 1, expected.size());
+                const std::vector<std::string>& e = expected[n];
+                const std::vector<std::string> items = {
+                    std::string(c->date),    std::string(c->time), std::string(c->call), exact(c->numbers[0]),
+                    exact(c->numbers[1]),    exact(c->numbers[2]), exact(c->numbers[3]), std::string(c->text8),
+                    std::string(c->locator), exact(c->km)};
+                ASSERT_EQ(items, std::vector<std::string>(e.begin(), e.begin() + 10)) << "contact " << n + 1;
+                reader.passHeldContact();
+                heldCalls.insert(e[2]);
+                taken.push_back(true);
+                continue;
+            }
+            const QsoRecord* q = reader.readQsoRecord();
+            if (q == nullptr) {
+                EXPECT_EQ(n + 1, expected.size());
+                break;
+            }
             ASSERT_LT(n + 1, expected.size());
-            const std::vector<std::string>& e = expected[n];
-            const std::vector<std::string> items = {
-                std::string(c->date),       std::string(c->time), std::string(c->call), exact(c->numbers[0]),
-                exact(c->numbers[1]),       exact(c->numbers[2]), exact(c->numbers[3]), std::string(c->text8),
-                std::string(c->locator),    exact(c->km)};
-            ASSERT_EQ(items, std::vector<std::string>(e.begin(), e.begin() + 10)) << "contact " << n + 1;
-            reader.passHeldContact();
-            heldCalls.insert(e[2]);
-            continue;
+            ASSERT_EQ(itemsOf(*q), expected[n]) << "contact " << n + 1;
+            taken.push_back(false);
         }
-        const QsoRecord* q = reader.readQsoRecord();
-        if (q == nullptr) break;
-        ASSERT_LT(n + 1, expected.size());
-        ASSERT_EQ(itemsOf(*q), expected[n]) << "contact " << n + 1;
-        readCalls.insert(q->call);
+        // Held: the usual lines and those whose items left are quoted or blank.
+        for (const char* call : {"QQ9YHI", "QQ1QLJ/P", "QQ2A", "QQ5ABCDEFGHIJKL", "QQ7A", "QQ4B"})
+            EXPECT_TRUE(heldCalls.count(call)) << call;
+        // Never held: an item among the first ten that is quoted, has a
+        // blank, more digits or bytes than the look takes, or another rest
+        // of the line.
+        for (const char* call : {"QQ1A", "QQ3A", "QQ4A", "QQ6ABCDEFGHIJKLM", "QQ8A", "QQ9A", "QQ0B", "QQ1B", "QQ2B",
+                                 "QQ5B", "QQ0A", "QQ6X", "QQ8X", "QQ9X", "QQ2Y", "QQ3Y", "QQ5Y"})
+            EXPECT_FALSE(heldCalls.count(call)) << call;
+        if (pass == 1) {
+            firstPass = taken;
+            // More runs of held lines than the reader notes (64): those
+            // behind them are looked at in full in the second pass.
+            std::size_t runs = 0;
+            for (std::size_t n = 0; n < taken.size(); ++n) runs += taken[n] && (n == 0 || !taken[n - 1]);
+            EXPECT_GT(runs, 64u);
+        } else {
+            EXPECT_EQ(taken, firstPass);
+        }
     }
-    EXPECT_EQ(n + 1, expected.size());
-    // Held: the usual lines and those whose items left are quoted or blank.
-    for (const char* call : {"QQ9YHI", "QQ1QLJ/P", "QQ2A", "QQ5ABCDEFGHIJKL", "QQ7A", "QQ4B"})
-        EXPECT_TRUE(heldCalls.count(call)) << call;
-    // Never held: an item among the first ten that is quoted, has a blank,
-    // more digits or bytes than the look takes, or another rest of the line.
-    for (const char* call : {"QQ1A", "QQ3A", "QQ4A", "QQ6ABCDEFGHIJKLM", "QQ8A", "QQ9A", "QQ0B", "QQ1B", "QQ2B",
-                             "QQ5B", "QQ0A", "QQ6X", "QQ8X", "QQ9X", "QQ2Y", "QQ3Y", "QQ5Y"})
-        EXPECT_FALSE(heldCalls.count(call)) << call;
+}
+
+// A later pass takes a line held in the first up to its line end once its
+// written items are as a held line has them, even where the file has
+// changed behind them since; where they have changed, or the line end is
+// not found, the line is looked at in full again.
+TEST(Records, ALaterPassLooksAgainAtTheItemsItWritesAndFindsTheLineEnd) {
+    const std::string head = "KOPF,1.41,Note\r\nE,QQ4RTV/P,JO50JP,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21\r\n";
+    const std::string usual = "19960203,1403,QQ9YHI,59,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n";
+    testing::ProgramRun run;
+    run.files.openFresh(3, "tmp.$$$");
+    std::string first = head;
+    for (int i = 0; i < 8; ++i) first += usual;
+    run.files.writeText(3, first + std::string(300, ' '));
+    RecordReader reader(run.p);
+    reader.readLogHeader();
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_NE(reader.heldContact(), nullptr) << i;
+        reader.passHeldContact();
+    }
+    // Now the same lines but for their rest: a line of 16 items, a line
+    // with a quote in its call, one whose CR has no LF behind it, and one
+    // whose line end lies too far behind its km.
+    reader.close();
+    run.files.openFresh(3, "tmp.$$$");
+    const std::vector<std::string> changed = {
+        "19960203,1403,QQ1A,59,1,57,12,SSB,JO40VH,80,1,E, , , ,\r\n",
+        "19960203,1403,\"QQ2A\",59,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n",
+        "19960203,1403,QQ3A,59,1,57,12,SSB,JO40VH,80,1,E, , ,\r",
+        "19960203,1403,QQ4A,59,1,57,12,SSB,JO40VH,80,1,E, , ," + std::string(64, 'z') + "\r\n",
+    };
+    std::string second = head;
+    for (const std::string& line : changed) second += line + usual;
+    run.files.writeText(3, second + std::string(300, ' '));
+    reader.rewind();
+    reader.readLogHeader();
+    const HeldContact* c = reader.heldContact();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->call, "QQ1A");
+    EXPECT_EQ(c->size, changed[0].size());
+    reader.passHeldContact();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(reader.heldContact(), nullptr);
+        EXPECT_EQ(reader.heldContact()->call, "QQ9YHI");
+        reader.passHeldContact();
+        EXPECT_EQ(reader.heldContact(), nullptr);
+        const QsoRecord* q = reader.readQsoRecord();
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->call, "QQ" + std::to_string(i + 2) + "A");
+    }
 }
 
 }  // namespace
