@@ -106,13 +106,23 @@ void Console::newLine() {
 }
 
 void Console::printLine(std::string_view text) {
+    // The update between the print and the line end would do nothing: the
+    // model takes both at once, and so does the display. Most lines come
+    // with no dots owed and fit in the cursor's row.
+    if (owedDots_ != 0 || !updateIdle() || !screen_.printLineInRow(text)) {
+        printAnyLine(text);
+        return;
+    }
+    display_->lineWritten(text);
+    if (!updateIdle()) display_->update();
+}
+
+void Console::printAnyLine(std::string_view text) {
     settleDots();
     if (!updateIdle()) {
         printTextThenLineEnd(text);
         return;
     }
-    // The update between the print and the line end would do nothing: the
-    // model takes both at once, and so does the display.
     if (screen_.printLine(text)) display_->lineEnded();
     display_->lineWritten(text);
     update();

@@ -78,6 +78,8 @@ public:
 
 private:
     void writeUnchecked(std::string_view bytes);
+    // printLine() for any line, dots owed, or a signal noted.
+    [[gnu::noinline]] void printAnyLine(std::string_view text);
     // printLine() as a print and a line end, an update after each.
     [[gnu::noinline]] void printTextThenLineEnd(std::string_view text);
     // The display's update, after every operation; left out while the
