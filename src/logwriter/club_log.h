@@ -25,6 +25,11 @@ public:
     virtual void open() {}
     // A line of page `page` behind its margin.
     virtual void pageLine(PageLine kind, int page, std::string_view margin, std::string_view text) = 0;
+    // A contact line, as pageLine takes one; a sink that shows contact lines
+    // in a way of their own takes them here, with one argument fewer.
+    virtual void contactLine(int page, std::string_view margin, std::string_view text) {
+        pageLine(PageLine::Contact, page, margin, text);
+    }
     // The line between two pages, or after the total (a form feed or one
     // blank); it has no margin and belongs to no page.
     virtual void breakLine(std::string_view text) = 0;
@@ -71,6 +76,8 @@ private:
     void breakLine(std::string_view text);
     bool directContact(const QsoRecord& qso);
     [[gnu::noinline]] void contactLineForAll(const char* at, const char* end);
+    [[gnu::noinline]] void growLine(std::size_t size);
+    [[gnu::noinline]] void contactLineForOthers(std::string_view text);
     void sharedContact(const QsoRecord& qso);
 
     const ConversionSettings& settings_;

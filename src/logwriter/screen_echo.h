@@ -12,6 +12,7 @@ public:
     explicit ScreenEcho(Program& p) : p_(p) {}
 
     void pageLine(PageLine kind, int page, std::string_view margin, std::string_view text) override;
+    void contactLine(int, std::string_view, std::string_view text) override { p_.console.printLine(text); }
     void breakLine(std::string_view) override {}
 
 private:
