@@ -52,26 +52,26 @@ Console::Console(ScreenModel& screen, KeySource& keys, Display* display)
     : screen_(screen), keys_(keys), display_(display), updateWaitsFor_(display ? display->updateWaitsFor() : nullptr) {}
 
 void Console::clearScreen() {
-    settleDots();
+    settle();
     screen_.clearScreen();
     if (display_) display_->screenCleared();
     update();
 }
 
 void Console::setCursor(int row, int column) {
-    settleDots();
+    settle();
     screen_.setCursor(row, column);
     update();
 }
 
 void Console::showCursor() {
-    settleDots();
+    settle();
     screen_.setCursorVisible(true);
     update();
 }
 
 void Console::printText(std::string_view text) {
-    settleDots();
+    settle();
     const bool lineEnded = screen_.printText(text);
     if (display_) {
         if (lineEnded) display_->lineEnded();
@@ -86,6 +86,7 @@ void Console::showOwedDots() {
 }
 
 void Console::writeOwedDots() {
+    settleLines();
     static const std::string run(dotRun, '.');
     const std::string_view dots = std::string_view(run).substr(0, owedDots_);
     owedDots_ = 0;
@@ -99,26 +100,38 @@ void Console::writeOwedDots() {
 void Console::printNumber(float x) { printText(consoleNumberText(x)); }
 
 void Console::newLine() {
-    settleDots();
+    settle();
     screen_.newLine();
     if (display_) display_->lineEnded();
     update();
 }
 
+[[gnu::always_inline]] inline bool Console::oweLine(std::string_view text) {
+    if (owedLines_ == 0 && !canOweLines()) return false;
+    const std::size_t size = text.size();
+    if (size - 1 >= owedLongest_) return false;  // empty, or not left of the window's right column
+    copyRowBytes(owedText_.data() + static_cast<std::size_t>(owedNext_) * owedSlot, text);
+    owedSizes_[static_cast<std::size_t>(owedNext_)] = static_cast<unsigned char>(size);
+    if (++owedNext_ == owedRing_) owedNext_ = 0;
+    ++owedLines_;
+    return true;
+}
+
 void Console::printLine(std::string_view text) {
-    // The update between the print and the line end would do nothing: the
-    // model takes both at once, and so does the display. Most lines come
-    // with no dots owed and fit in the cursor's row.
-    if (owedDots_ != 0 || !updateIdle() || !screen_.printLineInRow(text)) {
+    if (owedDots_ != 0 || !updateIdle() || !oweLine(text)) {
         printAnyLine(text);
         return;
     }
     display_->lineWritten(text);
-    if (!updateIdle()) display_->update();
+    if (updateIdle()) return;
+    settleLines();
+    display_->update();
 }
 
+// The update between the print and the line end would do nothing: the
+// model takes both at once, and so does the display.
 void Console::printAnyLine(std::string_view text) {
-    settleDots();
+    settle();
     if (!updateIdle()) {
         printTextThenLineEnd(text);
         return;
@@ -126,6 +139,33 @@ void Console::printAnyLine(std::string_view text) {
     if (screen_.printLine(text)) display_->lineEnded();
     display_->lineWritten(text);
     update();
+}
+
+bool Console::canOweLines() {
+    const TextWindow& window = screen_.window();
+    if (window.height() > owedRowsMost || static_cast<std::size_t>(window.width()) > owedSlot) return false;
+    // No move is pending there but in a window of one column, whose lines
+    // never fit.
+    if (screen_.cursorRow() != window.bottom || screen_.cursorColumn() != window.left) return false;
+    owedRing_ = window.height();
+    owedLongest_ = static_cast<std::size_t>(window.width() - 1);
+    owedNext_ = 0;
+    return true;
+}
+
+// Each line, written at the start of the bottom row, scrolls the window
+// and leaves the cursor there again: the lines before the last window's
+// height of them leave nothing behind.
+void Console::writeOwedLines() {
+    const int count = owedLines_ < static_cast<std::size_t>(owedRing_) ? static_cast<int>(owedLines_) : owedRing_;
+    int slot = owedNext_ - count;
+    if (slot < 0) slot += owedRing_;
+    for (int i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>(slot);
+        screen_.printLine(std::string_view(owedText_.data() + at * owedSlot, owedSizes_[at]));
+        if (++slot == owedRing_) slot = 0;
+    }
+    owedLines_ = 0;
 }
 
 void Console::printTextThenLineEnd(std::string_view text) {
@@ -143,20 +183,20 @@ void Console::printTextThenLineEnd(std::string_view text) {
 }
 
 void Console::setTextWindow(int left, int top, int right, int bottom) {
-    settleDots();
+    settle();
     screen_.setTextWindow(left, top, right, bottom);
     update();
 }
 
 void Console::writeUnchecked(std::string_view bytes) {
-    settleDots();
+    settle();
     screen_.writeBytes(bytes);
     if (display_) display_->textWritten(bytes);
     update();
 }
 
 Text Console::waitKey() {
-    settleDots();
+    settle();
     update();
     if (auto key = keys_.pollKey()) return *key;
     flush();
@@ -199,7 +239,7 @@ Text Console::inputText(std::optional<std::string_view> prompt) {
 }
 
 void Console::flush() {
-    settleDots();
+    settle();
     if (display_) display_->flush();
 }
 

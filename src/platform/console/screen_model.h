@@ -16,6 +16,39 @@
 
 namespace veldris {
 
+// A line's bytes copied into a row (or where the console keeps a line for
+// the model), and a row blanked: for a row of the usual width as five
+// pieces of sixteen bytes in line, the last one overlapping the one
+// before; a call of memcpy or memset costs more.
+inline void copyRowBytes(void* to, std::string_view bytes) {
+    auto* const at = static_cast<char*>(to);
+    const char* from = bytes.data();
+    const std::size_t size = bytes.size();
+    if (size <= 64 || size > 80) {
+        std::memcpy(at, from, size);
+        return;
+    }
+    const auto piece = [&](std::size_t i) { std::memcpy(at + i, from + i, 16); };
+    piece(0);
+    piece(16);
+    piece(32);
+    piece(48);
+    piece(size - 16);
+}
+inline void blankRowBytes(void* to, std::size_t size) {
+    auto* const at = static_cast<char*>(to);
+    if (size <= 64 || size > 80) {
+        std::memset(at, ' ', size);
+        return;
+    }
+    const auto piece = [&](std::size_t i) { std::memset(at + i, ' ', 16); };
+    piece(0);
+    piece(16);
+    piece(32);
+    piece(48);
+    piece(size - 16);
+}
+
 struct TextWindow {
     int left;
     int top;
@@ -80,7 +113,7 @@ public:
     // move is pending then); false, changing nothing, for any other.
     bool printLineInRow(std::string_view text) {
         if (text.empty() || text.size() >= roomInRow()) return false;
-        copyCells(cursorCell(), text);
+        copyRowBytes(cursorCell(), text);
         if (row_ < window_.bottom) ++row_;
         else scrollUp();
         column_ = window_.left;
@@ -152,37 +185,8 @@ private:
         // column of them that holds one byte throughout looks the same
         // either way.
         if (!outsideColumnsUniform_) turnOutsideColumnsBack();
-        blankCells(cells_.data() + topRow * static_cast<std::size_t>(columns_) + (window_.left - 1),
+        blankRowBytes(cells_.data() + topRow * static_cast<std::size_t>(columns_) + (window_.left - 1),
                    static_cast<std::size_t>(window_.width()));
-    }
-    // A line's bytes copied into a row, and a row blanked: for a row of the
-    // usual width as five pieces of sixteen bytes in line, the last one
-    // overlapping the one before; a call of memcpy or memset costs more.
-    static void copyCells(unsigned char* to, std::string_view bytes) {
-        const char* from = bytes.data();
-        const std::size_t size = bytes.size();
-        if (size <= 64 || size > 80) {
-            std::memcpy(to, from, size);
-            return;
-        }
-        const auto piece = [&](std::size_t at) { std::memcpy(to + at, from + at, 16); };
-        piece(0);
-        piece(16);
-        piece(32);
-        piece(48);
-        piece(size - 16);
-    }
-    static void blankCells(unsigned char* to, std::size_t size) {
-        if (size <= 64 || size > 80) {
-            std::memset(to, ' ', size);
-            return;
-        }
-        const auto piece = [&](std::size_t at) { std::memset(to + at, ' ', 16); };
-        piece(0);
-        piece(16);
-        piece(32);
-        piece(48);
-        piece(size - 16);
     }
     // Moves the window's rows to where the ring starts at the window's top.
     void unturnRing();
