@@ -48,8 +48,21 @@ Text firstItemOfLine(std::string_view line) {
 
 }  // namespace
 
+namespace {
+
+// The count for a console whose display's every update counts, or that has
+// no display: never 0, so that no update is left out for it.
+const std::atomic<unsigned> alwaysWaiting{1};
+
+const std::atomic<unsigned>* updateCountOf(Display* display) {
+    const std::atomic<unsigned>* count = display ? display->updateWaitsFor() : nullptr;
+    return count ? count : &alwaysWaiting;
+}
+
+}  // namespace
+
 Console::Console(ScreenModel& screen, KeySource& keys, Display* display)
-    : screen_(screen), keys_(keys), display_(display), updateWaitsFor_(display ? display->updateWaitsFor() : nullptr) {}
+    : screen_(screen), keys_(keys), display_(display), updateWaitsFor_(updateCountOf(display)) {}
 
 void Console::clearScreen() {
     settle();

@@ -99,7 +99,7 @@ private:
     void update() {
         if (!updateIdle() && display_) display_->update();
     }
-    bool updateIdle() const { return updateWaitsFor_ && updateWaitsFor_->load(std::memory_order_relaxed) == 0; }
+    bool updateIdle() const { return updateWaitsFor_->load(std::memory_order_relaxed) == 0; }
     void showOwedDots();
     void writeOwedDots();
     // The lines and then the dots owed to the model written, before any
@@ -120,7 +120,7 @@ private:
     ScreenModel& screen_;
     KeySource& keys_;
     Display* display_;
-    const std::atomic<unsigned>* updateWaitsFor_;
+    const std::atomic<unsigned>* updateWaitsFor_;  // never null, see updateCountOf
     std::size_t owedDots_ = 0;
     // The lines owed to the model: a ring of the last window's height of
     // them (those before have scrolled out of the window), each in a slot
