@@ -46,10 +46,6 @@ Text firstItemOfLine(std::string_view line) {
     return Text(line.substr(0, line.find(',')));
 }
 
-}  // namespace
-
-namespace {
-
 // The count for a console whose display's every update counts, or that has
 // no display: never 0, so that no update is left out for it.
 const std::atomic<unsigned> alwaysWaiting{1};
@@ -137,6 +133,7 @@ void Console::printLine(std::string_view text) {
     }
     display_->lineWritten(text);
     if (updateIdle()) return;
+    // A signal noted meanwhile is acted on with the model up to date.
     settleLines();
     display_->update();
 }
