@@ -123,7 +123,8 @@ void ClubLog::contactLineForAll(const char* at, const char* end) {
 }
 
 void ClubLog::contactLineForOthers(std::string_view text) {
-    for (std::size_t k = 1; k < sinks_.size(); ++k) sinks_[k]->contactLine(static_cast<int>(pageNumber_), margin_, text);
+    for (std::size_t k = 1; k < sinks_.size(); ++k)
+        sinks_[k]->contactLine(static_cast<int>(pageNumber_), margin_, text);
 }
 
 void ClubLog::growLine(std::size_t size) { line_.resize(size); }
