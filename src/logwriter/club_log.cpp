@@ -11,6 +11,22 @@ namespace {
 // margin, so that it serves line after line.
 constexpr std::size_t usualRoom = 128;
 
+// A line's bytes copied: a line of the usual length (from 65 to 80 bytes)
+// as five pieces of sixteen in line, the last one overlapping the one
+// before; a call of memcpy costs more than the bytes.
+void copyLine(char* to, const char* from, std::size_t size) {
+    if (size <= 64 || size > 80) {
+        std::memcpy(to, from, size);
+        return;
+    }
+    const auto piece = [&](std::size_t at) { std::memcpy(to + at, from + at, 16); };
+    piece(0);
+    piece(16);
+    piece(32);
+    piece(48);
+    piece(size - 16);
+}
+
 }  // namespace
 
 ClubLog::ClubLog(const ConversionSettings& settings, std::initializer_list<ClubLogSink*> sinks)
@@ -97,13 +113,21 @@ void ClubLog::newPage() {
 // copied for the others first: the room may move once the line is in.
 void ClubLog::contactLineForAll(const char* at, const char* end) {
     const auto size = static_cast<std::size_t>(end - at);
-    if (line_.size() < size) line_.resize(size);
-    std::memcpy(line_.data(), at, size);
+    if (line_.size() < size) [[unlikely]] growLine(size);
+    copyLine(line_.data(), at, size);
     room_ = direct_->contactLineAt(end, roomSize_);
     const std::string_view text(line_.data(), size);
-    for (std::size_t k = 1; k < sinks_.size(); ++k)
-        sinks_[k]->pageLine(PageLine::Contact, static_cast<int>(pageNumber_), margin_, text);
+    // Usually one other sink, the echo on the screen, which takes the line last.
+    if (sinks_.size() > 2) [[unlikely]] return contactLineForOthers(text);
+    sinks_[1]->contactLine(static_cast<int>(pageNumber_), margin_, text);
 }
+
+void ClubLog::contactLineForOthers(std::string_view text) {
+    for (std::size_t k = 1; k < sinks_.size(); ++k)
+        sinks_[k]->contactLine(static_cast<int>(pageNumber_), margin_, text);
+}
+
+void ClubLog::growLine(std::size_t size) { line_.resize(size); }
 
 void ClubLog::contact(const QsoRecord& qso) {
     nextLine();

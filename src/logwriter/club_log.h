@@ -25,6 +25,9 @@ public:
     virtual void open() {}
     // A line of page `page` behind its margin.
     virtual void pageLine(PageLine kind, int page, std::string_view margin, std::string_view text) = 0;
+    // A contact line, as pageLine takes one; a sink that shows contact lines
+    // in a way of their own takes them here, with one argument fewer.
+    virtual void contactLine(int page, std::string_view margin, std::string_view text);
     // The line between two pages, or after the total (a form feed or one
     // blank); it has no margin and belongs to no page.
     virtual void breakLine(std::string_view text) = 0;
@@ -41,10 +44,10 @@ public:
     // .LOG file's held output) gives room there for a contact line of up to
     // `most` bytes, margin included, valid until its next call; null when
     // it takes lines only through pageLine, which it then always does.
-    virtual char* contactRoom(std::size_t /*most*/) { return nullptr; }
+    virtual char* contactRoom(std::size_t most);
     // The contact line written in that room up to `end`, taken as pageLine
     // takes one; the room for a next one of up to `most` bytes.
-    virtual char* contactLineAt(const char* /*end*/, std::size_t /*most*/) { return nullptr; }
+    virtual char* contactLineAt(const char* end, std::size_t most);
 };
 
 class ClubLog : public RecordOutput {
@@ -71,6 +74,8 @@ private:
     void breakLine(std::string_view text);
     bool directContact(const QsoRecord& qso);
     [[gnu::noinline]] void contactLineForAll(const char* at, const char* end);
+    [[gnu::noinline]] void growLine(std::size_t size);
+    [[gnu::noinline]] void contactLineForOthers(std::string_view text);
     void sharedContact(const QsoRecord& qso);
 
     const ConversionSettings& settings_;

@@ -9,15 +9,17 @@ namespace veldris {
 
 class ScreenEcho : public ClubLogSink {
 public:
-    explicit ScreenEcho(Program& p) : p_(p) {}
+    explicit ScreenEcho(Program& p) : p_(p), console_(p.console) {}
 
     void pageLine(PageLine kind, int page, std::string_view margin, std::string_view text) override;
+    void contactLine(int, std::string_view, std::string_view text) override { console_.printLine(text); }
     void breakLine(std::string_view) override {}
 
 private:
     void headerLine(int page, std::string_view text);
 
     Program& p_;
+    Console& console_;  // the program's, one step nearer for each contact line
     int headerLinesShown_ = 0;
 };
 

@@ -99,7 +99,7 @@ bool copyIfPlainAscii(char* out, std::string_view text) {
 
 }  // namespace
 
-char* writeDisplayUtf8(char* out, std::string_view text) {
+char* detail::writeAnyDisplayUtf8(char* out, std::string_view text) {
 #if defined(__SSE2__)
     // Most texts are plain ASCII throughout: they are copied as they are,
     // and looked at on the way. Any other is written anew the mixed way.

@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace veldris {
 
 // A text: a byte string in code page 437.
@@ -92,9 +96,39 @@ void appendDisplayUtf8(std::string& out, std::string_view text);
 // No glyph's UTF-8 form is longer than this.
 inline constexpr std::size_t longestDisplayUtf8 = 3;
 
+namespace detail {
+// writeDisplayUtf8 for any text.
+char* writeAnyDisplayUtf8(char* out, std::string_view text);
+}  // namespace detail
+
 // The same form written at `out`, which has room for longestDisplayUtf8
 // bytes for each byte of the text; returns the end of what was written.
-char* writeDisplayUtf8(char* out, std::string_view text);
+inline char* writeDisplayUtf8(char* out, std::string_view text) {
+#if defined(__SSE2__)
+    // A text of the usual line's length, 65 to 80 bytes, is copied as it
+    // is in five pieces of sixteen, the first one overlapping the last, and
+    // looked at on the way: its lowest byte a blank or above and its
+    // highest below 0x7F, it is plain ASCII and the copy is its form.
+    if (text.size() > 64 && text.size() <= 80) {
+        const auto piece = [&](std::size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+            return v;
+        };
+        __m128i lowest = piece(text.size() - 16);
+        __m128i highest = lowest;
+        for (std::size_t at = 0; at < 64; at += 16) {
+            const __m128i v = piece(at);
+            lowest = _mm_min_epu8(lowest, v);
+            highest = _mm_max_epu8(highest, v);
+        }
+        const __m128i lowOk = _mm_cmpeq_epi8(_mm_max_epu8(lowest, _mm_set1_epi8(0x20)), lowest);
+        const __m128i highOk = _mm_cmpeq_epi8(_mm_min_epu8(highest, _mm_set1_epi8(0x7E)), highest);
+        if (_mm_movemask_epi8(_mm_and_si128(lowOk, highOk)) == 0xFFFF) return out + text.size();
+    }
+#endif
+    return detail::writeAnyDisplayUtf8(out, text);
+}
 
 // The byte whose glyph is `c`, or nothing when code page 437 lacks it.
 // Besides the table, U+03B2 (Greek beta) is taken as byte 225 (sharp s).

@@ -118,10 +118,23 @@ private:
     Text room_;
 };
 
+// A sink that takes contact lines in a way of its own, as the echo on
+// the screen does, and writes them as a whole line sink would.
+class ContactLineSink : public WholeLineSink {
+public:
+    void contactLine(int page, std::string_view margin, std::string_view text) override {
+        ++taken;
+        WholeLineSink::pageLine(PageLine::Contact, page, margin, text);
+    }
+
+    int taken = 0;  // contact lines taken that way
+};
+
 // A sink with room gets the same lines as one without, also around the
 // page breaks, for a margin wider than the room first asked for, and with
-// unusual lines between usual ones, which go as whole texts; so does a
-// sink behind it, which takes the lines as whole texts.
+// unusual lines between usual ones, which go as whole texts; so do the
+// sinks behind it, which take the lines as whole texts, one or two of
+// them.
 TEST(ClubLogPages, LinesWrittenInTheSinksRoomAreTheWholeLines) {
     const QsoRecord contacts[] = {
         contactRecord("19960203", "1400", "QQ9YHI", 59, 1, 59, 9, "JO40VH", 80),
@@ -155,9 +168,16 @@ TEST(ClubLogPages, LinesWrittenInTheSinksRoomAreTheWholeLines) {
         RoomSink first;
         WholeLineSink behind;
         write({&first, &behind});
+        RoomSink firstOfThree;
+        ContactLineSink second, third;
+        write({&firstOfThree, &second, &third});
         EXPECT_GE(room.written, 8) << "margin " << margin;
         EXPECT_EQ(first.written, room.written) << "margin " << margin;
-        for (const std::vector<Text>* lines : {&room.lines, &first.lines, &behind.lines}) {
+        EXPECT_EQ(firstOfThree.written, room.written) << "margin " << margin;
+        EXPECT_EQ(second.taken, room.written) << "margin " << margin;
+        EXPECT_EQ(third.taken, room.written) << "margin " << margin;
+        for (const std::vector<Text>* lines :
+             {&room.lines, &first.lines, &behind.lines, &firstOfThree.lines, &second.lines, &third.lines}) {
             ASSERT_EQ(lines->size(), whole.lines.size()) << "margin " << margin;
             for (std::size_t i = 0; i < whole.lines.size(); ++i)
                 EXPECT_EQ((*lines)[i], whole.lines[i]) << "margin " << margin << ", line " << i;

@@ -72,7 +72,8 @@ TEST(Cp437, DisplayFormShowsEveryByteAsItsGlyphAndByteZeroAsABlank) {
     for (int b = 0; b < 256; ++b) {
         const Text one(1, static_cast<char>(b));
         const std::string glyph = b == 0 ? " " : cp437::toUtf8(one);
-        for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 47, 48, 63, 64, 65, 73, 129}) {
+        for (const std::size_t length :
+             {1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 47, 48, 63, 64, 65, 73, 79, 80, 81, 129}) {
             for (std::size_t at = 0; at < length; ++at) {
                 Text text(length, 'a');
                 text[at] = static_cast<char>(b);

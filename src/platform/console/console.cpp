@@ -46,32 +46,41 @@ Text firstItemOfLine(std::string_view line) {
     return Text(line.substr(0, line.find(',')));
 }
 
+// The count for a console whose display's every update counts, or that has
+// no display: never 0, so that no update is left out for it.
+const std::atomic<unsigned> alwaysWaiting{1};
+
+const std::atomic<unsigned>* updateCountOf(Display* display) {
+    const std::atomic<unsigned>* count = display ? display->updateWaitsFor() : nullptr;
+    return count ? count : &alwaysWaiting;
+}
+
 }  // namespace
 
 Console::Console(ScreenModel& screen, KeySource& keys, Display* display)
-    : screen_(screen), keys_(keys), display_(display), updateWaitsFor_(display ? display->updateWaitsFor() : nullptr) {}
+    : screen_(screen), keys_(keys), display_(display), updateWaitsFor_(updateCountOf(display)) {}
 
 void Console::clearScreen() {
-    settleDots();
+    settle();
     screen_.clearScreen();
     if (display_) display_->screenCleared();
     update();
 }
 
 void Console::setCursor(int row, int column) {
-    settleDots();
+    settle();
     screen_.setCursor(row, column);
     update();
 }
 
 void Console::showCursor() {
-    settleDots();
+    settle();
     screen_.setCursorVisible(true);
     update();
 }
 
 void Console::printText(std::string_view text) {
-    settleDots();
+    settle();
     const bool lineEnded = screen_.printText(text);
     if (display_) {
         if (lineEnded) display_->lineEnded();
@@ -86,6 +95,7 @@ void Console::showOwedDots() {
 }
 
 void Console::writeOwedDots() {
+    settleLines();
     static const std::string run(dotRun, '.');
     const std::string_view dots = std::string_view(run).substr(0, owedDots_);
     owedDots_ = 0;
@@ -99,23 +109,73 @@ void Console::writeOwedDots() {
 void Console::printNumber(float x) { printText(consoleNumberText(x)); }
 
 void Console::newLine() {
-    settleDots();
+    settle();
     screen_.newLine();
     if (display_) display_->lineEnded();
     update();
 }
 
+[[gnu::always_inline]] inline bool Console::oweLine(std::string_view text) {
+    if (owedLines_ == 0 && !canOweLines()) return false;
+    const std::size_t size = text.size();
+    if (size - 1 >= owedLongest_) return false;  // empty, or not left of the window's right column
+    copyRowBytes(owedText_.data() + static_cast<std::size_t>(owedNext_) * owedSlot, text);
+    owedSizes_[static_cast<std::size_t>(owedNext_)] = static_cast<unsigned char>(size);
+    if (++owedNext_ == owedRing_) owedNext_ = 0;
+    ++owedLines_;
+    return true;
+}
+
 void Console::printLine(std::string_view text) {
-    settleDots();
+    if (owedDots_ != 0 || !updateIdle() || !oweLine(text)) {
+        printAnyLine(text);
+        return;
+    }
+    display_->lineWritten(text);
+    if (updateIdle()) return;
+    // A signal noted meanwhile is acted on with the model up to date.
+    settleLines();
+    display_->update();
+}
+
+// The update between the print and the line end would do nothing: the
+// model takes both at once, and so does the display.
+void Console::printAnyLine(std::string_view text) {
+    settle();
     if (!updateIdle()) {
         printTextThenLineEnd(text);
         return;
     }
-    // The update between the print and the line end would do nothing: the
-    // model takes both at once, and so does the display.
     if (screen_.printLine(text)) display_->lineEnded();
     display_->lineWritten(text);
     update();
+}
+
+bool Console::canOweLines() {
+    const TextWindow& window = screen_.window();
+    if (window.height() > owedRowsMost || static_cast<std::size_t>(window.width()) > owedSlot) return false;
+    // No move is pending there but in a window of one column, whose lines
+    // never fit.
+    if (screen_.cursorRow() != window.bottom || screen_.cursorColumn() != window.left) return false;
+    owedRing_ = window.height();
+    owedLongest_ = static_cast<std::size_t>(window.width() - 1);
+    owedNext_ = 0;
+    return true;
+}
+
+// Each line, written at the start of the bottom row, scrolls the window
+// and leaves the cursor there again: the lines before the last window's
+// height of them leave nothing behind.
+void Console::writeOwedLines() {
+    const int count = owedLines_ < static_cast<std::size_t>(owedRing_) ? static_cast<int>(owedLines_) : owedRing_;
+    int slot = owedNext_ - count;
+    if (slot < 0) slot += owedRing_;
+    for (int i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>(slot);
+        screen_.printLine(std::string_view(owedText_.data() + at * owedSlot, owedSizes_[at]));
+        if (++slot == owedRing_) slot = 0;
+    }
+    owedLines_ = 0;
 }
 
 void Console::printTextThenLineEnd(std::string_view text) {
@@ -133,20 +193,20 @@ void Console::printTextThenLineEnd(std::string_view text) {
 }
 
 void Console::setTextWindow(int left, int top, int right, int bottom) {
-    settleDots();
+    settle();
     screen_.setTextWindow(left, top, right, bottom);
     update();
 }
 
 void Console::writeUnchecked(std::string_view bytes) {
-    settleDots();
+    settle();
     screen_.writeBytes(bytes);
     if (display_) display_->textWritten(bytes);
     update();
 }
 
 Text Console::waitKey() {
-    settleDots();
+    settle();
     update();
     if (auto key = keys_.pollKey()) return *key;
     flush();
@@ -189,7 +249,7 @@ Text Console::inputText(std::optional<std::string_view> prompt) {
 }
 
 void Console::flush() {
-    settleDots();
+    settle();
     if (display_) display_->flush();
 }
 

@@ -6,6 +6,7 @@
 // from a KeySource: the terminal, piped bytes, or a script in tests.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <optional>
@@ -54,6 +55,15 @@ public:
     }
     void newLine();
     // printText() and then newLine(), signals acted on after each.
+    //
+    // While the display reads nothing of the model and no signal is noted,
+    // a line that fits in the window's bottom row with the cursor at the
+    // row's start (each contact line below the ones before it) goes to the
+    // display at once and is owed to the model, as dots are: the model
+    // takes the last window's height of such lines before any other
+    // operation, before a signal is acted on, and when it is read through
+    // screen(). A scroll for each of them would cost more than the line's
+    // own conversion.
     void printLine(std::string_view text);
     void setTextWindow(int left, int top, int right, int bottom);
 
@@ -66,8 +76,9 @@ public:
     // Shows everything written so far (before waiting and at the end).
     void flush();
 
+    // The model, with the lines and dots owed written first.
     ScreenModel& screen() {
-        settleDots();
+        settle();
         return screen_;
     }
 
@@ -78,6 +89,8 @@ public:
 
 private:
     void writeUnchecked(std::string_view bytes);
+    // printLine() for any line, dots owed, or a signal noted.
+    [[gnu::noinline]] void printAnyLine(std::string_view text);
     // printLine() as a print and a line end, an update after each.
     [[gnu::noinline]] void printTextThenLineEnd(std::string_view text);
     // The display's update, after every operation; left out while the
@@ -86,15 +99,40 @@ private:
     void update() {
         if (!updateIdle() && display_) display_->update();
     }
-    bool updateIdle() const { return updateWaitsFor_ && updateWaitsFor_->load(std::memory_order_relaxed) == 0; }
+    bool updateIdle() const { return updateWaitsFor_->load(std::memory_order_relaxed) == 0; }
     void showOwedDots();
     void writeOwedDots();
+    // The lines and then the dots owed to the model written, before any
+    // other operation.
+    void settle() {
+        settleLines();
+        settleDots();
+    }
+    void settleLines() {
+        if (owedLines_ != 0) writeOwedLines();
+    }
+    bool oweLine(std::string_view text);
+    // Whether lines can be owed from here: the cursor at the start of the
+    // window's bottom row, a window whose lines the ring holds.
+    [[gnu::noinline]] bool canOweLines();
+    [[gnu::noinline]] void writeOwedLines();
 
     ScreenModel& screen_;
     KeySource& keys_;
     Display* display_;
-    const std::atomic<unsigned>* updateWaitsFor_;
+    const std::atomic<unsigned>* updateWaitsFor_;  // never null, see updateCountOf
     std::size_t owedDots_ = 0;
+    // The lines owed to the model: a ring of the last window's height of
+    // them (those before have scrolled out of the window), each in a slot
+    // as wide as the widest window whose lines are owed.
+    static constexpr int owedRowsMost = 25;
+    static constexpr std::size_t owedSlot = 80;
+    std::size_t owedLines_ = 0;  // lines owed, also those scrolled out
+    int owedNext_ = 0;           // the slot of the next one
+    int owedRing_ = 0;           // the ring's size: the window's height
+    std::size_t owedLongest_ = 0;  // the window's width less one: a line fits up to it
+    std::array<unsigned char, owedRowsMost> owedSizes_{};
+    std::array<char, owedRowsMost * owedSlot> owedText_{};
 };
 
 }  // namespace veldris

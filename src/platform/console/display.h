@@ -14,11 +14,10 @@ public:
     // What the console just did to the model, in the order it happened.
     virtual void textWritten(std::string_view /*bytes*/) {}
     virtual void lineEnded() {}
-    // A text and the end of its line, with nothing between them.
-    virtual void lineWritten(std::string_view bytes) {
-        textWritten(bytes);
-        lineEnded();
-    }
+    // A text and the end of its line, with nothing between them (by default
+    // the two calls, out of line, so that the console calls a display's own
+    // way through its table with no guess at this one first).
+    virtual void lineWritten(std::string_view bytes);
     virtual void screenCleared() {}
     // A line input: a typed key shown at the cursor, and the last typed
     // byte taken back (Backspace, Left, Escape).
@@ -32,9 +31,11 @@ public:
     // Shows everything written so far; called before the console waits for
     // a key and at the end.
     virtual void flush() {}
-    // For a display whose update() does nothing but act on signals: the
-    // host's count of signals noted and not yet acted on. While it is 0
-    // such an update has nothing to do, and the console leaves the call out.
+    // For a display whose update() does nothing but act on signals, and
+    // which reads nothing of the model: the host's count of signals noted
+    // and not yet acted on. While it is 0 such an update has nothing to do,
+    // and the console leaves the call out (and may owe the model lines,
+    // Console::printLine).
     virtual const std::atomic<unsigned>* updateWaitsFor() const { return nullptr; }
 
     // Shows the whole screen anew (after a resize, or when the program

@@ -11,6 +11,11 @@
 
 namespace veldris {
 
+void Display::lineWritten(std::string_view bytes) {
+    textWritten(bytes);
+    lineEnded();
+}
+
 namespace {
 constexpr auto frameInterval = std::chrono::milliseconds(1000 / TerminalDisplay::framesPerSecond);
 constexpr std::size_t transcriptBlock = 1 << 16;
@@ -113,6 +118,11 @@ void TranscriptDisplay::grow(std::size_t most) {
     if (waiting_ != 0) std::memcpy(bigger.get(), store_.get(), waiting_);
     store_ = std::move(bigger);
     storeSize_ = size;
+    settleLineRoom();
+}
+
+void TranscriptDisplay::settleLineRoom() {
+    lineRoomEnd_ = dropped_ || !typed_.empty() ? 0 : std::min(storeSize_, transcriptBlock - 1);
 }
 
 void TranscriptDisplay::hold(std::string_view bytes) {
@@ -141,6 +151,7 @@ void TranscriptDisplay::takeTypedLine() {
     if (typed_.empty()) return;  // every line but a line input's
     hold(typed_);
     typed_.clear();
+    settleLineRoom();
 }
 
 void TranscriptDisplay::lineEnded() {
@@ -155,8 +166,7 @@ void TranscriptDisplay::lineEnded() {
 void TranscriptDisplay::lineWritten(std::string_view bytes) {
     // A line that leaves the text waiting below a block (every contact
     // line) goes in with its line end at once, where there is room for it.
-    const std::size_t most = cp437::longestDisplayUtf8 * bytes.size() + 1;
-    if (dropped_ || !typed_.empty() || waiting_ + most >= transcriptBlock || storeSize_ - waiting_ < most) {
+    if (waiting_ + cp437::longestDisplayUtf8 * bytes.size() + 1 > lineRoomEnd_) {
         textThenLineEnd(bytes);
         return;
     }
@@ -181,6 +191,7 @@ void TranscriptDisplay::keyEchoed(std::string_view bytes) {
     if (dropped_) return;
     if (reader_ == Reader::Terminal) holdDisplayForm(bytes);
     else cp437::appendDisplayUtf8(typed_, bytes);
+    settleLineRoom();
     if (!bytes.empty()) lineHasText_ = true;
 }
 
@@ -188,6 +199,7 @@ void TranscriptDisplay::byteErased() {
     if (dropped_) return;
     if (reader_ != Reader::Terminal) {
         typed_.resize(withoutLastCharacter(typed_, 0));
+        settleLineRoom();
     } else if (waiting_ > typedStart_) {
         waiting_ = withoutLastCharacter(waiting(), typedStart_);  // not sent yet
     } else {
@@ -220,6 +232,7 @@ void TranscriptDisplay::send() {
     // the commentary, and the run goes on.
     if (reader_ == Reader::Terminal) throw ProgramStop{exitStatus::hangup};
     dropped_ = true;
+    settleLineRoom();
 }
 
 void TranscriptDisplay::release() noexcept {

@@ -116,6 +116,9 @@ private:
         return store_.get() + waiting_;
     }
     void grow(std::size_t most);
+    // Sets lineRoomEnd_ anew after the store, the typed bytes or dropped_
+    // changed.
+    void settleLineRoom();
     void held(const char* end) { waiting_ = static_cast<std::size_t>(end - store_.get()); }
     void hold(std::string_view bytes);
     void holdDisplayForm(std::string_view bytes);
@@ -133,6 +136,10 @@ private:
     std::string typed_;           // a line input's bytes, held until its line end
     bool lineHasText_ = false;    // the current line holds text (written or not)
     bool dropped_ = false;        // a write failed: nothing more is kept or sent
+    // The end the text waiting may reach with a line and its line end taken
+    // at once (lineWritten): below a block and within the store, while no
+    // typed bytes are held and nothing is dropped; 0 otherwise.
+    std::size_t lineRoomEnd_ = 0;
 };
 
 // Shows nothing: a run that asks nothing and whose screen nobody reads. It

@@ -16,6 +16,39 @@
 
 namespace veldris {
 
+// A line's bytes copied into a row (or where the console keeps a line for
+// the model), and a row blanked: for a row of the usual width as five
+// pieces of sixteen bytes in line, the last one overlapping the one
+// before; a call of memcpy or memset costs more.
+inline void copyRowBytes(void* to, std::string_view bytes) {
+    auto* const at = static_cast<char*>(to);
+    const char* from = bytes.data();
+    const std::size_t size = bytes.size();
+    if (size <= 64 || size > 80) {
+        std::memcpy(at, from, size);
+        return;
+    }
+    const auto piece = [&](std::size_t i) { std::memcpy(at + i, from + i, 16); };
+    piece(0);
+    piece(16);
+    piece(32);
+    piece(48);
+    piece(size - 16);
+}
+inline void blankRowBytes(void* to, std::size_t size) {
+    auto* const at = static_cast<char*>(to);
+    if (size <= 64 || size > 80) {
+        std::memset(at, ' ', size);
+        return;
+    }
+    const auto piece = [&](std::size_t i) { std::memset(at + i, ' ', 16); };
+    piece(0);
+    piece(16);
+    piece(32);
+    piece(48);
+    piece(size - 16);
+}
+
 struct TextWindow {
     int left;
     int top;
@@ -71,18 +104,21 @@ public:
     // printText() and then newLine(), as one change; returns what printText
     // returns.
     bool printLine(std::string_view text) {
-        // Most lines fit in the cursor's row, and no move is pending then.
-        if (text.empty() || text.size() >= roomInRow()) {
-            const bool lineEnd = printAnyText(text);
-            newLine();
-            return lineEnd;
-        }
-        std::memcpy(cursorCell(), text.data(), text.size());
+        if (printLineInRow(text)) return false;
+        const bool lineEnd = printAnyText(text);
+        newLine();
+        return lineEnd;
+    }
+    // The same for a line that fits in the cursor's row, as most do (no
+    // move is pending then); false, changing nothing, for any other.
+    bool printLineInRow(std::string_view text) {
+        if (text.empty() || text.size() >= roomInRow()) return false;
+        copyRowBytes(cursorCell(), text);
         if (row_ < window_.bottom) ++row_;
         else scrollUp();
         column_ = window_.left;
         ++generation_;
-        return false;
+        return true;
     }
     // Writes the bytes at the cursor without the fit check (prompts, echo).
     void writeBytes(std::string_view bytes);
@@ -149,8 +185,8 @@ private:
         // column of them that holds one byte throughout looks the same
         // either way.
         if (!outsideColumnsUniform_) turnOutsideColumnsBack();
-        std::memset(cells_.data() + topRow * static_cast<std::size_t>(columns_) + (window_.left - 1), ' ',
-                    static_cast<std::size_t>(window_.width()));
+        blankRowBytes(cells_.data() + topRow * static_cast<std::size_t>(columns_) + (window_.left - 1),
+                   static_cast<std::size_t>(window_.width()));
     }
     // Moves the window's rows to where the ring starts at the window's top.
     void unturnRing();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -400,7 +403,8 @@ TEST(ConsoleOutput, AStopNotedDuringALineIsActedOnAfterIt) {
 // A line printed at once leaves the screen, the cursor and the display's
 // events as a print and a line end do, wrapping and scrolling alike, and a
 // stop noted before it is acted on where the print would act on it: after
-// the text, before the line end.
+// the text, before the line end. The screen is read through the console,
+// which hands the model the lines it owes first.
 TEST(ConsoleOutput, PrintLineIsAPrintAndALineEnd) {
     const struct {
         const char* name;
@@ -449,13 +453,88 @@ TEST(ConsoleOutput, PrintLineIsAPrintAndALineEnd) {
             }
             EXPECT_EQ(oneStopped, signalNoted);
             EXPECT_EQ(twoStopped, oneStopped);
-            EXPECT_EQ(oneScreen.dump(), twoScreen.dump());
+            EXPECT_EQ(one.screen().dump(), twoScreen.dump());
             EXPECT_EQ(oneScreen.cursorRow(), twoScreen.cursorRow());
             EXPECT_EQ(oneScreen.cursorColumn(), twoScreen.cursorColumn());
             EXPECT_EQ(oneScreen.movePending(), twoScreen.movePending());
             EXPECT_EQ(oneDisplay.events, twoDisplay.events);
             EXPECT_EQ(oneDisplay.updates, twoDisplay.updates);
         }
+    }
+}
+
+// Lines printed at once one below the other are owed to the model while
+// the display only acts on signals: between any other operations, in
+// windows the owed lines fit and those they do not, with signals noted
+// now and then, the screen read through the console, the display's events
+// and its updates are those of prints and line ends. The screen is read
+// only now and then, so that many lines are owed before it is.
+TEST(ConsoleOutput, LinesOwedToTheModelShowAsPrintsAndLineEnds) {
+    const TextWindow windows[] = {
+        {1, 10, 79, 24}, {1, 1, 80, 25}, {5, 20, 14, 22}, {3, 7, 40, 7}, {1, 1, 81, 30}, {2, 2, 90, 27},
+    };
+    std::mt19937 random(1996);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 40; ++round) {
+        ScreenModel printedScreen(30, 90), owingScreen(30, 90);
+        ScriptedKeys printedKeys, owingKeys;
+        SignalDisplay printedDisplay, owingDisplay;
+        Console printed(printedScreen, printedKeys, &printedDisplay), owing(owingScreen, owingKeys, &owingDisplay);
+        const auto both = [&](const std::function<void(Console&)>& step) {
+            step(printed);
+            step(owing);
+        };
+        const auto compareScreens = [&] {
+            EXPECT_EQ(owing.screen().dump(), printed.screen().dump());
+            EXPECT_EQ(owingScreen.cursorRow(), printedScreen.cursorRow());
+            EXPECT_EQ(owingScreen.cursorColumn(), printedScreen.cursorColumn());
+            EXPECT_EQ(owingScreen.movePending(), printedScreen.movePending());
+        };
+        TextWindow window = windows[below(std::size(windows))];
+        both([&](Console& c) { c.setTextWindow(window.left, window.top, window.right, window.bottom); });
+        for (int op = 0; op < 400; ++op) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", operation " + std::to_string(op));
+            const int width = window.width();
+            const int length = below(4) == 0 ? below(width + 3) : std::max(0, width - 1 - below(12));
+            std::string text(static_cast<std::size_t>(length), 'a');
+            for (char& c : text) c = "QRX \xC4\xDB"[below(6)];
+            switch (below(40)) {
+                case 0: both([&](Console& c) { c.printText(text.substr(0, 5)); }); break;
+                case 1: both([&](Console& c) { c.newLine(); }); break;
+                case 2: {
+                    const auto dots = static_cast<std::size_t>(below(2) == 0 ? 1 : 600);
+                    both([&](Console& c) { c.printDots(dots); });
+                    break;
+                }
+                case 3: both([&](Console& c) { c.flush(); }); break;
+                case 4: {
+                    const int row = below(3) == 0 ? 1 + below(window.height()) : window.height();
+                    both([&](Console& c) { c.setCursor(row, 1); });
+                    break;
+                }
+                case 5: both([&](Console& c) { c.clearScreen(); }); break;
+                case 6:
+                    window = windows[below(std::size(windows))];
+                    both([&](Console& c) { c.setTextWindow(window.left, window.top, window.right, window.bottom); });
+                    break;
+                case 7: {
+                    const unsigned noted = printedDisplay.noted == 0 ? 1 : 0;  // a resize, say
+                    printedDisplay.noted = noted;
+                    owingDisplay.noted = noted;
+                    break;
+                }
+                case 8: compareScreens(); break;
+                default:
+                    printed.printText(text);
+                    printed.newLine();
+                    owing.printLine(text);
+            }
+            EXPECT_EQ(owingDisplay.events, printedDisplay.events);
+            EXPECT_EQ(owingDisplay.updates, printedDisplay.updates);
+            if (::testing::Test::HasFailure()) return;
+        }
+        compareScreens();
+        if (::testing::Test::HasFailure()) return;
     }
 }
 

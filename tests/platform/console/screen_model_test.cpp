@@ -427,6 +427,46 @@ TEST(ScreenModel, ReadsAfterManyScrollsMatchACellByCellScreen) {
     }
 }
 
+// Lines about as wide as a row of 80 columns are copied, and the rows a
+// scroll brings in blanked, in pieces of sixteen: every width of window
+// and length of line around where those pieces start and end, lines long
+// and short one after the other, leave every cell as a cell-by-cell screen
+// does.
+TEST(ScreenModel, LinesAsWideAsARowMatchACellByCellScreen) {
+    const std::size_t lengths[] = {1, 15, 16, 17, 47, 63, 64, 65, 66, 72, 78, 79, 80, 81, 82};
+    for (const int width : {15, 16, 17, 63, 64, 65, 66, 72, 79, 80, 81, 82}) {
+        SCOPED_TRACE("a window " + std::to_string(width) + " wide");
+        ScreenModel model(7, 90);
+        CellByCellScreen plain(7, 90);
+        for (int r = 1; r <= 7; ++r) {
+            const std::string marks(static_cast<std::size_t>(90 - (r == 7)), static_cast<char>('A' + r - 1));
+            model.setCursor(r, 1);
+            model.writeBytes(marks);
+            plain.setCursor(r, 1);
+            plain.writeBytes(marks);
+        }
+        const TextWindow window{3, 2, 3 + width - 1, 5};
+        model.setTextWindow(window.left, window.top, window.right, window.bottom);
+        plain.setTextWindow(window);
+        for (std::size_t i = 0; i < 3 * std::size(lengths); ++i) {
+            const std::size_t length = lengths[(i * 7) % std::size(lengths)];
+            SCOPED_TRACE("line " + std::to_string(i) + ", " + std::to_string(length) + " bytes");
+            std::string line(length, static_cast<char>('a' + i % 26));
+            line.back() = '|';
+            if (i % 2 == 0) {
+                model.printLine(line);
+            } else {
+                model.printText(line);
+                model.newLine();
+            }
+            plain.printText(line);
+            plain.newLine();
+            plain.expectSameAs(model);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
 // A scroll moves whole rows and turns the cells beside the window back
 // only where a column of them holds more than one byte: whatever those
 // columns hold, they stay as they were, through later windows too.
