@@ -78,13 +78,6 @@ public:
     // inlined: the caller's kinds and `last` are known where it reads, and
     // a call would cost as much as the usual item's read.
     [[gnu::always_inline]] bool text(Text& into, bool last = false) {
-        // A blank alone is how stage 1 writes an empty field, as common as
-        // a remark's field is empty: looked for first, by one byte.
-        if (!last && at_[0] == ' ' && at_[1] == ',') {
-            into.clear();
-            at_ += 2;
-            return true;
-        }
         // Up to 15 bytes of plain text, each from 0x2D on, and the first
         // byte below that their separator: the item of nearly every line.
         // The 16th byte counts as such a byte, and being none of the
@@ -94,6 +87,13 @@ public:
         if (separatorAt(at_ + n, last)) {
             assignShort(into, at_, n);
             return pass(at_ + n, last);
+        }
+        // A blank alone, how stage 1 writes an empty field: looked for
+        // behind the plain text, which a call or a mode always is.
+        if (!last && at_[0] == ' ' && at_[1] == ',') {
+            into.clear();
+            at_ += 2;
+            return true;
         }
         return taken(otherText(line_, at_, last, into), last);
     }
@@ -130,6 +130,23 @@ public:
         return text(first) && text(second);
     }
 
+    // The last items of the line, each an empty field as stage 1 writes
+    // it, as the remark fields nearly always are: a blank alone before each
+    // comma and nothing before the CR LF, taken with one look at their
+    // bytes; then the line is consumed. Any others as text() reads them.
+    template <typename... Texts>
+    [[gnu::always_inline]] bool emptyTexts(Texts&... into) {
+        constexpr std::size_t count = sizeof...(Texts);
+        static_assert(count >= 1 && 2 * count <= 8, "the items and their line end lie in eight bytes");
+        constexpr std::size_t crAt = 2 * count - 2;
+        if ((wordbytes::load(at_) & emptyMask<count>) == emptyItems<count> && at_ + crAt < line_ + lineLimit) {
+            ((into.empty() ? void() : into.clear()), ...);
+            return pass(at_ + crAt, true);
+        }
+        std::size_t left = count;
+        return (text(into, --left == 0) && ...);
+    }
+
     [[gnu::always_inline]] bool number(float& into, bool last = false) {
         // Up to four digits alone, the item of nearly every line: found and
         // joined in one word of the next bytes.
@@ -153,6 +170,26 @@ public:
 private:
     // A usual line's CR lies below this byte.
     static constexpr std::size_t lineLimit = maxNumberItem;
+
+    // The bytes of `count` empty fields at the line's end (" , ,\r\n" for
+    // three) as a word, and the mask of their bytes in it.
+    template <std::size_t count>
+    static constexpr std::uint64_t emptyItems = [] {
+        std::array<char, 8> bytes{};
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            bytes[2 * i] = ' ';
+            bytes[2 * i + 1] = ',';
+        }
+        bytes[2 * count - 2] = '\r';
+        bytes[2 * count - 1] = '\n';
+        return std::bit_cast<std::uint64_t>(bytes);
+    }();
+    template <std::size_t count>
+    static constexpr std::uint64_t emptyMask = [] {
+        std::array<unsigned char, 8> bytes{};
+        for (std::size_t i = 0; i < 2 * count; ++i) bytes[i] = 0xFF;
+        return std::bit_cast<std::uint64_t>(bytes);
+    }();
 
     // The line near the end of the buffer: its bytes copied into `room`,
     // then 0x1A, which no usual line holds outside quotes.

@@ -29,7 +29,7 @@ int reopened(int fd) {
 // same items, and the same next read behind the line. A line that is no
 // usual one is left unread. As texts, the first two are read as a date and
 // a time, the ninth as a locator, each in place of a text of its usual
-// length, as a contact's are.
+// length, and the last three together as empty ones, as a contact's are.
 void checkUsualLine(int fd, bool numbers) {
     using namespace veldris;
     const int items = reopened(fd);
@@ -57,6 +57,12 @@ void checkUsualLine(int fd, bool numbers) {
                 Text locator(6, 'l');
                 usual = line.text<6>(locator);
                 if (usual && readTextItem(itemFile) != locator) std::abort();
+            } else if (k == 13) {
+                Text last[3] = {"r", "", "remark"};
+                usual = line.emptyTexts(last[0], last[1], last[2]);
+                for (const Text& t : last)
+                    if (usual && readTextItem(itemFile) != t) std::abort();
+                k += 2;
             } else {
                 Text b;
                 usual = line.text(b, k == 15);

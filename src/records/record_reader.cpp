@@ -83,9 +83,14 @@ constexpr std::size_t dateLength = 8;
 constexpr std::size_t timeLength = 4;
 static_assert(textItems[1] == &QsoRecord::date && textItems[2] == &QsoRecord::time);
 
+// The last three items, empty as a rule, are taken together.
+static_assert(textItems[13] == &QsoRecord::text13 && textItems[14] == &QsoRecord::text14 &&
+              textItems[15] == &QsoRecord::text15 && fieldCount(RecordKind::Contact) == 15);
+
 template <std::size_t... I>
 bool takeItems(QsoRecord& q, UsualLine& line, std::index_sequence<I...>) {
-    return line.texts<dateLength, timeLength>(q.date, q.time) && (takeItem<static_cast<int>(I) + 3>(q, line) && ...);
+    return line.texts<dateLength, timeLength>(q.date, q.time) && (takeItem<static_cast<int>(I) + 3>(q, line) && ...) &&
+           line.emptyTexts(q.text13, q.text14, q.text15);
 }
 template <std::size_t... I>
 void readItems(QsoRecord& q, InputFile& f, std::index_sequence<I...>) {
@@ -133,7 +138,7 @@ const QsoRecord* RecordReader::readQsoRecord() {
         // After close(), the file table refuses the read as before.
         InputFile& f = file_ != nullptr ? *file_ : p_.files.input(fileNumber::intermediate);
         // The usual line, as stage 1 writes it, in one pass over the buffer.
-        if (UsualLine line(f, room_); takeItems(q, line, std::make_index_sequence<items - 2>())) return;
+        if (UsualLine line(f, room_); takeItems(q, line, std::make_index_sequence<items - 5>())) return;
         // Item by item, from the line's start, which gives the items the
         // one pass took the same values again: at the end of the data the
         // items not reached keep the previous contact's values.

@@ -13,6 +13,7 @@
 namespace veldris {
 namespace {
 
+using veldris::testing::errorOf;
 using veldris::testing::TempDir;
 using veldris::testing::writeFile;
 
@@ -414,6 +415,63 @@ TEST(ItemStream, AUsualLineOfNumbersOrAtTheBuffersEnd) {
             for (const Text& item : items) ASSERT_EQ(item, readTextItem(files.input(2)));
         }
         EXPECT_EQ(readTextItem(files.input(1)), "next");
+    }
+}
+
+// The last three items of a line taken together where they are empty, as
+// stage 1 writes empty fields, and any other end of the line read item by
+// item: a text, then those three, must give what the item reads give, or
+// leave the line to them untouched. The texts held before are not empty,
+// so an item left as it was shows.
+TEST(ItemStream, TheEmptyLastItemsOfAUsualLineTakenTogether) {
+    const std::string upToTheLimit(247, 'q');
+    const struct {
+        const char* name;
+        std::string line;
+        bool usual;
+    } rows[] = {
+        {"empty fields", "E, , ,\r\n", true},
+        {"a remark", "E,\"QSL via Buero\", ,\r\n", true},
+        {"texts", "E,a,bc,def\r\n", true},
+        {"empty items without blanks", "E,,,\r\n", true},
+        {"a blank missing in the middle", "E, ,,\r\n", true},
+        {"a blank before the line end", "E, , , \r\n", true},
+        {"two blanks", "E,  , ,\r\n", true},
+        {"a quoted blank", "E,\" \", ,\r\n", true},
+        {"the line end up to the limit", "\"" + upToTheLimit + "\", , ,\r\n", true},
+        {"the line end past the limit", "\"" + upToTheLimit + "q\", , ,\r\n", false},
+        {"an item too few", "E, ,\r\n", false},
+        {"an item too many", "E, , , ,\r\n", false},
+        {"a lone CR", "E, , ,\r", false},
+        {"a lone LF", "E, , ,\n", false},
+        {"a TAB", "E, ,\t,\r\n", false},
+        {"0x1A", "E, , ,\x1A\r\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeFile(dir / "items", row.line + "next,");
+        FileTable files(dir.path().string());
+        files.openInput(1, "items");
+        files.openInput(2, "items");
+        UsualLine::Room room;
+        UsualLine usual(files.input(1), room);
+        std::array<Text, 4> items = {"before", "x", "", "yy"};
+        const bool read = usual.text(items[0]) && usual.emptyTexts(items[1], items[2], items[3]);
+        EXPECT_EQ(read, row.usual);
+        if (read) {
+            for (const Text& item : items) EXPECT_EQ(item, readTextItem(files.input(2)));
+            EXPECT_EQ(readTextItem(files.input(1)), "next");
+        } else {
+            // Nothing consumed: the item reads start at the line's start,
+            // up to the end of the data where a line has none.
+            for (int k = 0; k < 4; ++k) {
+                Text left, fresh;
+                EXPECT_EQ(errorOf([&] { left = readTextItem(files.input(1)); }),
+                          errorOf([&] { fresh = readTextItem(files.input(2)); }));
+                EXPECT_EQ(left, fresh);
+            }
+        }
     }
 }
 
