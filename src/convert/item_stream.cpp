@@ -258,7 +258,13 @@ const char* UsualLine::padded(std::string_view chunk, Room& room) {
     return room.data();
 }
 
-void UsualLine::assign(Text& text, const char* s, std::size_t n) { text.assign(s, n); }
+void UsualLine::grow(Text& text, const char* s, std::size_t n) {
+    // Fifteen bytes, a length known here, go into the text's own room, which
+    // always holds a short text, by a few moves; an assign of n bytes would
+    // call memcpy. The length is cut to n behind them.
+    text = Text(s, 15);
+    text.erase(n);
+}
 
 std::size_t UsualLine::otherText(const char* line, const char* at, bool last, Text& into) {
     const auto place = static_cast<std::size_t>(at - line);

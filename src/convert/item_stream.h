@@ -99,18 +99,26 @@ public:
     }
 
     // The next text, or the next two, of the given lengths, as the items of
-    // a record's layout nearly always are (a date and a time, a locator),
-    // each in place of a text as long and a comma behind it: taken with one
-    // look at their bytes and copied by lengths known here. Any others as
-    // text() reads them.
+    // a record's layout nearly always are (a date and a time, a locator, a
+    // one-byte flag), each in place of a text as long and a comma behind
+    // it: taken with one look at their bytes and copied by lengths known
+    // here. Any others as text() reads them.
     template <std::size_t Length>
     [[gnu::always_inline]] bool text(Text& into) {
-        static_assert(Length < 16, "the item and its comma lie in sixteen bytes");
-        const unsigned low = wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte);
-        if ((low & ((2u << Length) - 1)) == 1u << Length && at_[Length] == ',' && into.size() == Length) {
-            std::memcpy(into.data(), at_, Length);
-            at_ += Length + 1;
-            return true;
+        static_assert(Length >= 1 && Length < 16, "the item and its comma lie in sixteen bytes");
+        if constexpr (Length == 1) {
+            if (static_cast<unsigned char>(at_[0]) >= firstTextByte && at_[1] == ',' && into.size() == 1) {
+                into[0] = at_[0];
+                at_ += 2;
+                return true;
+            }
+        } else {
+            const unsigned low = wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte);
+            if ((low & ((2u << Length) - 1)) == 1u << Length && at_[Length] == ',' && into.size() == Length) {
+                std::memcpy(into.data(), at_, Length);
+                at_ += Length + 1;
+                return true;
+            }
         }
         return text(into);
     }
@@ -147,6 +155,38 @@ public:
         return (text(into, --left == 0) && ...);
     }
 
+    // The next number as one digit alone and the comma behind it, as a
+    // flag of a record's layout nearly always is; any other as number()
+    // reads it.
+    [[gnu::always_inline]] bool digit(float& into) {
+        if (const unsigned value = digitAt(0); value < 10 && at_[1] == ',') {
+            into = static_cast<float>(static_cast<std::int32_t>(value));
+            at_ += 2;
+            return true;
+        }
+        return number(into);
+    }
+    // The same for a report: two digits, or three with a tone's, each
+    // looked at on its own.
+    [[gnu::always_inline]] bool report(float& into) {
+        const unsigned first = digitAt(0);
+        const unsigned second = digitAt(1);
+        if (first < 10 && second < 10) {
+            const unsigned two = first * 10 + second;
+            if (at_[2] == ',') {
+                into = static_cast<float>(static_cast<std::int32_t>(two));
+                at_ += 3;
+                return true;
+            }
+            if (const unsigned third = digitAt(2); third < 10 && at_[3] == ',') {
+                into = static_cast<float>(static_cast<std::int32_t>(two * 10 + third));
+                at_ += 4;
+                return true;
+            }
+        }
+        return number(into);
+    }
+
     [[gnu::always_inline]] bool number(float& into, bool last = false) {
         // Up to four digits alone, the item of nearly every line: found and
         // joined in one word of the next bytes.
@@ -155,8 +195,25 @@ public:
             into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(next, n)));
             return pass(at_ + n, last);
         }
-        // Up to eight digits alone, their value taken eight at a time; a
-        // float holds seven exactly and rounds eight as textToNumber does.
+        return longNumber(into, last);
+    }
+    // The same for a number that counts the contacts, which has five digits
+    // and more in a long log: up to eight digits found in one word.
+    [[gnu::always_inline]] bool serial(float& into) {
+        const std::uint64_t next = wordbytes::load(at_);
+        if (const unsigned n = leadingDigits8(next); at_[n] == ',') {
+            into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(next, n)));
+            at_ += n + 1;
+            return true;
+        }
+        return longNumber(into, false);
+    }
+
+private:
+    // Up to eight digits alone, their value taken eight at a time; a float
+    // holds seven exactly and rounds eight as textToNumber does. Any other
+    // number as a usual line holds it.
+    [[gnu::always_inline]] bool longNumber(float& into, bool last) {
         const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + digitsToBottom);
         const auto n = static_cast<unsigned>(std::countr_zero(~wordbytes::markedBits(moved < aboveDigits) | 1u << 8));
         if (!separatorAt(at_ + n, last)) return taken(otherNumber(line_, at_, last, into), last);
@@ -166,8 +223,20 @@ public:
         into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(wordbytes::firstWord(moved), n)));
         return pass(at_ + n, last);
     }
+    // The value of the byte `i` places on as a digit: below 10 only for one.
+    [[gnu::always_inline]] unsigned digitAt(std::size_t i) const {
+        return static_cast<unsigned>(static_cast<unsigned char>(at_[i])) - unsigned{'0'};
+    }
 
-private:
+    // How many of the eight bytes of `w` (as they lie in memory) are digits
+    // before any other byte, as leadingDigits4 counts four.
+    static constexpr unsigned leadingDigits8(std::uint64_t w) {
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        const std::uint64_t x = w ^ wordbytes::ones * '0';
+        const std::uint64_t others = ((x + wordbytes::ones * 0x76) | x) & wordbytes::highBits;
+        return static_cast<unsigned>(std::countr_zero(others)) / 8;
+    }
+
     // A usual line's CR lies below this byte.
     static constexpr std::size_t lineLimit = maxNumberItem;
 
@@ -235,7 +304,7 @@ private:
     [[gnu::always_inline]] static void assignShort(Text& text, const char* s, std::size_t n) {
         if (n != text.size()) {
             if (n > text.size()) {
-                assign(text, s, n);
+                grow(text, s, n);
                 return;
             }
             text.erase(n);
@@ -254,8 +323,9 @@ private:
             d[0] = s[0];
         }
     }
-    // text.assign(s, n), kept out of the reads.
-    static void assign(Text& text, const char* s, std::size_t n);
+    // text.assign(s, n) where that makes it longer, kept out of the reads;
+    // the 15 bytes from `s` may be read.
+    static void grow(Text& text, const char* s, std::size_t n);
 
     // The item at `at` by every rule of a usual line (blanks in front,
     // quoted, longer, with text bytes below 0x2D): the place behind its

@@ -52,8 +52,10 @@ static_assert(textItems[3] == &QsoRecord::call && numberItems[4] == &QsoRecord::
               numberItems[7] == &QsoRecord::serialReceived && textItems[8] == &QsoRecord::text8 &&
               textItems[9] == &QsoRecord::locator && numberItems[10] == &QsoRecord::km);
 
-// The length of nearly every locator (a field like JO40VH), which is
-// then copied by that length.
+// The forms of nearly every contact's items, each looked for first: a
+// locator of six bytes (a field like JO40VH), reports of two or three
+// digits, a serial number that has more than four in a long log, item 11
+// of one digit and item 12 of one byte.
 constexpr std::size_t locatorLength = 6;
 static_assert(textItems[fieldCount(RecordKind::Contact)] != &QsoRecord::locator, "a locator is read with its comma");
 
@@ -63,10 +65,18 @@ static_assert(textItems[fieldCount(RecordKind::Contact)] != &QsoRecord::locator,
 template <int Item>
 [[gnu::always_inline]] inline bool takeItem(QsoRecord& q, UsualLine& line) {
     constexpr bool last = Item == fieldCount(RecordKind::Contact);
-    if constexpr (isNumberItem(RecordKind::Contact, Item))
+    if constexpr (numberItems[Item] == &QsoRecord::number11)
+        return line.digit(q.number11);
+    else if constexpr (numberItems[Item] == &QsoRecord::serialSent)
+        return line.serial(q.serialSent);
+    else if constexpr (numberItems[Item] == &QsoRecord::reportSent || numberItems[Item] == &QsoRecord::reportReceived)
+        return line.report(q.*numberItems[Item]);
+    else if constexpr (isNumberItem(RecordKind::Contact, Item))
         return line.number(q.*numberItems[Item], last);
     else if constexpr (textItems[Item] == &QsoRecord::locator)
         return line.text<locatorLength>(q.locator);
+    else if constexpr (textItems[Item] == &QsoRecord::text12)
+        return line.text<1>(q.text12);
     else
         return line.text(q.*textItems[Item], last);
 }
