@@ -82,8 +82,7 @@ public:
         // byte below that their separator: the item of nearly every line.
         // The 16th byte counts as such a byte, and being none of the
         // separators it sends a longer item the other way.
-        const auto n = static_cast<unsigned>(
-            std::countr_zero(wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte) | 1u << 15));
+        const auto n = static_cast<unsigned>(std::countr_zero(lowBytes(at_) | 1u << 15));
         if (separatorAt(at_ + n, last)) {
             assignShort(into, at_, n);
             return pass(at_ + n, last);
@@ -113,7 +112,7 @@ public:
                 return true;
             }
         } else {
-            const unsigned low = wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte);
+            const unsigned low = lowBytes(at_);
             if ((low & ((2u << Length) - 1)) == 1u << Length && at_[Length] == ',' && into.size() == Length) {
                 std::memcpy(into.data(), at_, Length);
                 at_ += Length + 1;
@@ -127,7 +126,7 @@ public:
         constexpr std::size_t secondEnd = FirstLength + 1 + SecondLength;
         static_assert(secondEnd < 16, "both items and their commas lie in sixteen bytes");
         constexpr unsigned separators = 1u << FirstLength | 1u << secondEnd;
-        const unsigned low = wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte);
+        const unsigned low = lowBytes(at_);
         if ((low & ((2u << secondEnd) - 1)) == separators && at_[FirstLength] == ',' && at_[secondEnd] == ',' &&
             first.size() == FirstLength && second.size() == SecondLength) {
             std::memcpy(first.data(), at_, FirstLength);
@@ -148,7 +147,8 @@ public:
         static_assert(count >= 1 && 2 * count <= 8, "the items and their line end lie in eight bytes");
         constexpr std::size_t crAt = 2 * count - 2;
         if ((wordbytes::load(at_) & emptyMask<count>) == emptyItems<count> && at_ + crAt < line_ + lineLimit) {
-            ((into.empty() ? void() : into.clear()), ...);
+            // Empty as a rule already: their lengths looked at together.
+            if ((into.size() | ...) != 0) (into.clear(), ...);
             return pass(at_ + crAt, true);
         }
         std::size_t left = count;
@@ -223,6 +223,20 @@ private:
         into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(wordbytes::firstWord(moved), n)));
         return pass(at_ + n, last);
     }
+    // The bytes below firstTextByte of the sixteen from `p`, marked as
+    // markedBits marks them. The larger of such a byte and the last byte
+    // below is that last byte: one load of the sixteen bytes, where a look
+    // at the smaller of the two needs them twice.
+    [[gnu::always_inline]] static unsigned lowBytes(const char* p) {
+#if defined(__SSE2__)
+        const __m128i last = _mm_set1_epi8(static_cast<char>(firstTextByte - 1));
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, last), last)));
+#else
+        return wordbytes::markedBits(wordbytes::load16(p) < firstTextByte);
+#endif
+    }
+
     // The value of the byte `i` places on as a digit: below 10 only for one.
     [[gnu::always_inline]] unsigned digitAt(std::size_t i) const {
         return static_cast<unsigned>(static_cast<unsigned char>(at_[i])) - unsigned{'0'};
