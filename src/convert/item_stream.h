@@ -83,7 +83,7 @@ public:
         // The 16th byte counts as such a byte, and being none of the
         // separators it sends a longer item the other way.
         const auto n = static_cast<unsigned>(std::countr_zero(lowBytes(at_) | 1u << 15));
-        if (separatorAt(at_ + n, last)) {
+        if (separatorAt(at_ + n, last)) [[likely]] {
             assignShort(into, at_, n);
             return pass(at_ + n, last);
         }
@@ -106,14 +106,15 @@ public:
     [[gnu::always_inline]] bool text(Text& into) {
         static_assert(Length >= 1 && Length < 16, "the item and its comma lie in sixteen bytes");
         if constexpr (Length == 1) {
-            if (static_cast<unsigned char>(at_[0]) >= firstTextByte && at_[1] == ',' && into.size() == 1) {
+            if (static_cast<unsigned char>(at_[0]) >= firstTextByte && at_[1] == ',' && into.size() == 1) [[likely]] {
                 into[0] = at_[0];
                 at_ += 2;
                 return true;
             }
         } else {
             const unsigned low = lowBytes(at_);
-            if ((low & ((2u << Length) - 1)) == 1u << Length && at_[Length] == ',' && into.size() == Length) {
+            if ((low & ((2u << Length) - 1)) == 1u << Length && at_[Length] == ',' &&
+                into.size() == Length) [[likely]] {
                 std::memcpy(into.data(), at_, Length);
                 at_ += Length + 1;
                 return true;
@@ -128,7 +129,7 @@ public:
         constexpr unsigned separators = 1u << FirstLength | 1u << secondEnd;
         const unsigned low = lowBytes(at_);
         if ((low & ((2u << secondEnd) - 1)) == separators && at_[FirstLength] == ',' && at_[secondEnd] == ',' &&
-            first.size() == FirstLength && second.size() == SecondLength) {
+            first.size() == FirstLength && second.size() == SecondLength) [[likely]] {
             std::memcpy(first.data(), at_, FirstLength);
             std::memcpy(second.data(), at_ + FirstLength + 1, SecondLength);
             at_ += secondEnd + 1;
@@ -146,7 +147,8 @@ public:
         constexpr std::size_t count = sizeof...(Texts);
         static_assert(count >= 1 && 2 * count <= 8, "the items and their line end lie in eight bytes");
         constexpr std::size_t crAt = 2 * count - 2;
-        if ((wordbytes::load(at_) & emptyMask<count>) == emptyItems<count> && at_ + crAt < line_ + lineLimit) {
+        if ((wordbytes::load(at_) & emptyMask<count>) == emptyItems<count> &&
+            at_ + crAt < line_ + lineLimit) [[likely]] {
             // Empty as a rule already: their lengths looked at together.
             if ((into.size() | ...) != 0) (into.clear(), ...);
             return pass(at_ + crAt, true);
@@ -159,7 +161,7 @@ public:
     // flag of a record's layout nearly always is; any other as number()
     // reads it.
     [[gnu::always_inline]] bool digit(float& into) {
-        if (const unsigned value = digitAt(0); value < 10 && at_[1] == ',') {
+        if (const unsigned value = digitAt(0); value < 10 && at_[1] == ',') [[likely]] {
             into = static_cast<float>(static_cast<std::int32_t>(value));
             at_ += 2;
             return true;
@@ -171,9 +173,9 @@ public:
     [[gnu::always_inline]] bool report(float& into) {
         const unsigned first = digitAt(0);
         const unsigned second = digitAt(1);
-        if (first < 10 && second < 10) {
+        if (first < 10 && second < 10) [[likely]] {
             const unsigned two = first * 10 + second;
-            if (at_[2] == ',') {
+            if (at_[2] == ',') [[likely]] {
                 into = static_cast<float>(static_cast<std::int32_t>(two));
                 at_ += 3;
                 return true;
@@ -191,7 +193,7 @@ public:
         // Up to four digits alone, the item of nearly every line: found and
         // joined in one word of the next bytes.
         const std::uint64_t next = wordbytes::load(at_);
-        if (const unsigned n = wordbytes::leadingDigits4(next); separatorAt(at_ + n, last)) {
+        if (const unsigned n = wordbytes::leadingDigits4(next); separatorAt(at_ + n, last)) [[likely]] {
             into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(next, n)));
             return pass(at_ + n, last);
         }
@@ -201,7 +203,7 @@ public:
     // and more in a long log: up to eight digits found in one word.
     [[gnu::always_inline]] bool serial(float& into) {
         const std::uint64_t next = wordbytes::load(at_);
-        if (const unsigned n = leadingDigits8(next); at_[n] == ',') {
+        if (const unsigned n = leadingDigits8(next); at_[n] == ',') [[likely]] {
             into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(next, n)));
             at_ += n + 1;
             return true;
