@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "text/error.h"
 #include "text/numbers.h"
@@ -259,10 +260,11 @@ const char* UsualLine::padded(std::string_view chunk, Room& room) {
 }
 
 void UsualLine::grow(Text& text, const char* s, std::size_t n) {
-    // Fifteen bytes, a length known here, go into the text's own room, which
-    // always holds a short text, by a few moves; an assign of n bytes would
-    // call memcpy. The length is cut to n behind them.
-    text = Text(s, 15);
+    // Made anew of fifteen bytes, a length known here, which a new text
+    // holds in its own room: a few moves, where an assign of n bytes calls
+    // memcpy. The length is cut to n behind them.
+    std::destroy_at(&text);
+    std::construct_at(&text, s, 15);
     text.erase(n);
 }
 
