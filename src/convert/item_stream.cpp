@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "text/error.h"
 #include "text/numbers.h"
@@ -258,7 +259,14 @@ const char* UsualLine::padded(std::string_view chunk, Room& room) {
     return room.data();
 }
 
-void UsualLine::assign(Text& text, const char* s, std::size_t n) { text.assign(s, n); }
+void UsualLine::grow(Text& text, const char* s, std::size_t n) {
+    // Made anew of fifteen bytes, a length known here, which a new text
+    // holds in its own room: a few moves, where an assign of n bytes calls
+    // memcpy. The length is cut to n behind them.
+    std::destroy_at(&text);
+    std::construct_at(&text, s, 15);
+    text.erase(n);
+}
 
 std::size_t UsualLine::otherText(const char* line, const char* at, bool last, Text& into) {
     const auto place = static_cast<std::size_t>(at - line);

@@ -78,39 +78,47 @@ public:
     // inlined: the caller's kinds and `last` are known where it reads, and
     // a call would cost as much as the usual item's read.
     [[gnu::always_inline]] bool text(Text& into, bool last = false) {
-        // A blank alone is how stage 1 writes an empty field, as common as
-        // a remark's field is empty: looked for first, by one byte.
+        // Up to 15 bytes of plain text, each from 0x2D on, and the first
+        // byte below that their separator: the item of nearly every line.
+        // The 16th byte counts as such a byte, and being none of the
+        // separators it sends a longer item the other way.
+        const auto n = static_cast<unsigned>(std::countr_zero(lowBytes(at_) | 1u << 15));
+        if (separatorAt(at_ + n, last)) [[likely]] {
+            assignShort(into, at_, n);
+            return pass(at_ + n, last);
+        }
+        // A blank alone, how stage 1 writes an empty field: looked for
+        // behind the plain text, which a call or a mode always is.
         if (!last && at_[0] == ' ' && at_[1] == ',') {
             into.clear();
             at_ += 2;
             return true;
         }
-        // Up to 15 bytes of plain text, each from 0x2D on, and the first
-        // byte below that their separator: the item of nearly every line.
-        // The 16th byte counts as such a byte, and being none of the
-        // separators it sends a longer item the other way.
-        const auto n = static_cast<unsigned>(
-            std::countr_zero(wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte) | 1u << 15));
-        if (separatorAt(at_ + n, last)) {
-            assignShort(into, at_, n);
-            return pass(at_ + n, last);
-        }
         return taken(otherText(line_, at_, last, into), last);
     }
 
     // The next text, or the next two, of the given lengths, as the items of
-    // a record's layout nearly always are (a date and a time, a locator),
-    // each in place of a text as long and a comma behind it: taken with one
-    // look at their bytes and copied by lengths known here. Any others as
-    // text() reads them.
+    // a record's layout nearly always are (a date and a time, a locator, a
+    // one-byte flag), each in place of a text as long and a comma behind
+    // it: taken with one look at their bytes and copied by lengths known
+    // here. Any others as text() reads them.
     template <std::size_t Length>
     [[gnu::always_inline]] bool text(Text& into) {
-        static_assert(Length < 16, "the item and its comma lie in sixteen bytes");
-        const unsigned low = wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte);
-        if ((low & ((2u << Length) - 1)) == 1u << Length && at_[Length] == ',' && into.size() == Length) {
-            std::memcpy(into.data(), at_, Length);
-            at_ += Length + 1;
-            return true;
+        static_assert(Length >= 1 && Length < 16, "the item and its comma lie in sixteen bytes");
+        if constexpr (Length == 1) {
+            if (static_cast<unsigned char>(at_[0]) >= firstTextByte && at_[1] == ',' && into.size() == 1) [[likely]] {
+                into[0] = at_[0];
+                at_ += 2;
+                return true;
+            }
+        } else {
+            const unsigned low = lowBytes(at_);
+            if ((low & ((2u << Length) - 1)) == 1u << Length && at_[Length] == ',' &&
+                into.size() == Length) [[likely]] {
+                std::memcpy(into.data(), at_, Length);
+                at_ += Length + 1;
+                return true;
+            }
         }
         return text(into);
     }
@@ -119,9 +127,9 @@ public:
         constexpr std::size_t secondEnd = FirstLength + 1 + SecondLength;
         static_assert(secondEnd < 16, "both items and their commas lie in sixteen bytes");
         constexpr unsigned separators = 1u << FirstLength | 1u << secondEnd;
-        const unsigned low = wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte);
+        const unsigned low = lowBytes(at_);
         if ((low & ((2u << secondEnd) - 1)) == separators && at_[FirstLength] == ',' && at_[secondEnd] == ',' &&
-            first.size() == FirstLength && second.size() == SecondLength) {
+            first.size() == FirstLength && second.size() == SecondLength) [[likely]] {
             std::memcpy(first.data(), at_, FirstLength);
             std::memcpy(second.data(), at_ + FirstLength + 1, SecondLength);
             at_ += secondEnd + 1;
@@ -130,16 +138,84 @@ public:
         return text(first) && text(second);
     }
 
+    // The last items of the line, each an empty field as stage 1 writes
+    // it, as the remark fields nearly always are: a blank alone before each
+    // comma and nothing before the CR LF, taken with one look at their
+    // bytes; then the line is consumed. Any others as text() reads them.
+    template <typename... Texts>
+    [[gnu::always_inline]] bool emptyTexts(Texts&... into) {
+        constexpr std::size_t count = sizeof...(Texts);
+        static_assert(count >= 1 && 2 * count <= 8, "the items and their line end lie in eight bytes");
+        constexpr std::size_t crAt = 2 * count - 2;
+        if ((wordbytes::load(at_) & emptyMask<count>) == emptyItems<count> &&
+            at_ + crAt < line_ + lineLimit) [[likely]] {
+            // Empty as a rule already: their lengths looked at together.
+            if ((into.size() | ...) != 0) (into.clear(), ...);
+            return pass(at_ + crAt, true);
+        }
+        std::size_t left = count;
+        return (text(into, --left == 0) && ...);
+    }
+
+    // The next number as one digit alone and the comma behind it, as a
+    // flag of a record's layout nearly always is; any other as number()
+    // reads it.
+    [[gnu::always_inline]] bool digit(float& into) {
+        if (const unsigned value = digitAt(0); value < 10 && at_[1] == ',') [[likely]] {
+            into = static_cast<float>(static_cast<std::int32_t>(value));
+            at_ += 2;
+            return true;
+        }
+        return number(into);
+    }
+    // The same for a report: two digits, or three with a tone's, each
+    // looked at on its own.
+    [[gnu::always_inline]] bool report(float& into) {
+        const unsigned first = digitAt(0);
+        const unsigned second = digitAt(1);
+        if (first < 10 && second < 10) [[likely]] {
+            const unsigned two = first * 10 + second;
+            if (at_[2] == ',') [[likely]] {
+                into = static_cast<float>(static_cast<std::int32_t>(two));
+                at_ += 3;
+                return true;
+            }
+            if (const unsigned third = digitAt(2); third < 10 && at_[3] == ',') {
+                into = static_cast<float>(static_cast<std::int32_t>(two * 10 + third));
+                at_ += 4;
+                return true;
+            }
+        }
+        return number(into);
+    }
+
     [[gnu::always_inline]] bool number(float& into, bool last = false) {
         // Up to four digits alone, the item of nearly every line: found and
         // joined in one word of the next bytes.
         const std::uint64_t next = wordbytes::load(at_);
-        if (const unsigned n = wordbytes::leadingDigits4(next); separatorAt(at_ + n, last)) {
+        if (const unsigned n = wordbytes::leadingDigits4(next); separatorAt(at_ + n, last)) [[likely]] {
             into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(next, n)));
             return pass(at_ + n, last);
         }
-        // Up to eight digits alone, their value taken eight at a time; a
-        // float holds seven exactly and rounds eight as textToNumber does.
+        return longNumber(into, last);
+    }
+    // The same for a number that counts the contacts, which has five digits
+    // and more in a long log: up to eight digits found in one word.
+    [[gnu::always_inline]] bool serial(float& into) {
+        const std::uint64_t next = wordbytes::load(at_);
+        if (const unsigned n = leadingDigits8(next); at_[n] == ',') [[likely]] {
+            into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(next, n)));
+            at_ += n + 1;
+            return true;
+        }
+        return longNumber(into, false);
+    }
+
+private:
+    // Up to eight digits alone, their value taken eight at a time; a float
+    // holds seven exactly and rounds eight as textToNumber does. Any other
+    // number as a usual line holds it.
+    [[gnu::always_inline]] bool longNumber(float& into, bool last) {
         const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + digitsToBottom);
         const auto n = static_cast<unsigned>(std::countr_zero(~wordbytes::markedBits(moved < aboveDigits) | 1u << 8));
         if (!separatorAt(at_ + n, last)) return taken(otherNumber(line_, at_, last, into), last);
@@ -149,10 +225,56 @@ public:
         into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(wordbytes::firstWord(moved), n)));
         return pass(at_ + n, last);
     }
+    // The bytes below firstTextByte of the sixteen from `p`, marked as
+    // markedBits marks them. The larger of such a byte and the last byte
+    // below is that last byte: one load of the sixteen bytes, where a look
+    // at the smaller of the two needs them twice.
+    [[gnu::always_inline]] static unsigned lowBytes(const char* p) {
+#if defined(__SSE2__)
+        const __m128i last = _mm_set1_epi8(static_cast<char>(firstTextByte - 1));
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, last), last)));
+#else
+        return wordbytes::markedBits(wordbytes::load16(p) < firstTextByte);
+#endif
+    }
 
-private:
+    // The value of the byte `i` places on as a digit: below 10 only for one.
+    [[gnu::always_inline]] unsigned digitAt(std::size_t i) const {
+        return static_cast<unsigned>(static_cast<unsigned char>(at_[i])) - unsigned{'0'};
+    }
+
+    // How many of the eight bytes of `w` (as they lie in memory) are digits
+    // before any other byte, as leadingDigits4 counts four.
+    static constexpr unsigned leadingDigits8(std::uint64_t w) {
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        const std::uint64_t x = w ^ wordbytes::ones * '0';
+        const std::uint64_t others = ((x + wordbytes::ones * 0x76) | x) & wordbytes::highBits;
+        return static_cast<unsigned>(std::countr_zero(others)) / 8;
+    }
+
     // A usual line's CR lies below this byte.
     static constexpr std::size_t lineLimit = maxNumberItem;
+
+    // The bytes of `count` empty fields at the line's end (" , ,\r\n" for
+    // three) as a word, and the mask of their bytes in it.
+    template <std::size_t count>
+    static constexpr std::uint64_t emptyItems = [] {
+        std::array<char, 8> bytes{};
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            bytes[2 * i] = ' ';
+            bytes[2 * i + 1] = ',';
+        }
+        bytes[2 * count - 2] = '\r';
+        bytes[2 * count - 1] = '\n';
+        return std::bit_cast<std::uint64_t>(bytes);
+    }();
+    template <std::size_t count>
+    static constexpr std::uint64_t emptyMask = [] {
+        std::array<unsigned char, 8> bytes{};
+        for (std::size_t i = 0; i < 2 * count; ++i) bytes[i] = 0xFF;
+        return std::bit_cast<std::uint64_t>(bytes);
+    }();
 
     // The line near the end of the buffer: its bytes copied into `room`,
     // then 0x1A, which no usual line holds outside quotes.
@@ -198,7 +320,7 @@ private:
     [[gnu::always_inline]] static void assignShort(Text& text, const char* s, std::size_t n) {
         if (n != text.size()) {
             if (n > text.size()) {
-                assign(text, s, n);
+                grow(text, s, n);
                 return;
             }
             text.erase(n);
@@ -217,8 +339,9 @@ private:
             d[0] = s[0];
         }
     }
-    // text.assign(s, n), kept out of the reads.
-    static void assign(Text& text, const char* s, std::size_t n);
+    // text.assign(s, n) where that makes it longer, kept out of the reads;
+    // the 15 bytes from `s` may be read.
+    static void grow(Text& text, const char* s, std::size_t n);
 
     // The item at `at` by every rule of a usual line (blanks in front,
     // quoted, longer, with text bytes below 0x2D): the place behind its

@@ -28,8 +28,10 @@ int reopened(int fd) {
 // numbers, and compares it with the item reads of that kind: both give the
 // same items, and the same next read behind the line. A line that is no
 // usual one is left unread. As texts, the first two are read as a date and
-// a time, the ninth as a locator, each in place of a text of its usual
-// length, as a contact's are.
+// a time, the ninth as a locator and the twelfth as one byte, each in place
+// of a text of its usual length, and the last three together as empty
+// ones, as a contact's are; as numbers, the fourth to the sixth and the
+// eleventh in the forms of a contact's reports, serial number and flag.
 void checkUsualLine(int fd, bool numbers) {
     using namespace veldris;
     const int items = reopened(fd);
@@ -43,8 +45,13 @@ void checkUsualLine(int fd, bool numbers) {
         bool usual = true;
         for (int k = 1; k <= 15 && usual; ++k) {
             if (numbers) {
+                // In their usual forms where a contact's are: the reports,
+                // the serial number and the flag.
                 float b = 0;
-                usual = line.number(b, k == 15);
+                usual = k == 4 || k == 6 ? line.report(b)
+                        : k == 5         ? line.serial(b)
+                        : k == 11        ? line.digit(b)
+                                         : line.number(b, k == 15);
                 if (!usual) break;
                 const float a = readNumberItem(itemFile);
                 if (a != b && !(a != a && b != b)) std::abort();
@@ -57,6 +64,16 @@ void checkUsualLine(int fd, bool numbers) {
                 Text locator(6, 'l');
                 usual = line.text<6>(locator);
                 if (usual && readTextItem(itemFile) != locator) std::abort();
+            } else if (k == 12) {
+                Text flag(1, 'f');
+                usual = line.text<1>(flag);
+                if (usual && readTextItem(itemFile) != flag) std::abort();
+            } else if (k == 13) {
+                Text last[3] = {"r", "", "remark"};
+                usual = line.emptyTexts(last[0], last[1], last[2]);
+                for (const Text& t : last)
+                    if (usual && readTextItem(itemFile) != t) std::abort();
+                k += 2;
             } else {
                 Text b;
                 usual = line.text(b, k == 15);

@@ -56,8 +56,10 @@ static_assert(textItems[3] == &QsoRecord::call && numberItems[4] == &QsoRecord::
               numberItems[7] == &QsoRecord::serialReceived && textItems[8] == &QsoRecord::text8 &&
               textItems[9] == &QsoRecord::locator && numberItems[10] == &QsoRecord::km);
 
-// The length of nearly every locator (a field like JO40VH), which is
-// then copied by that length.
+// The forms of nearly every contact's items, each looked for first: a
+// locator of six bytes (a field like JO40VH), reports of two or three
+// digits, a serial number that has more than four in a long log, item 11
+// of one digit and item 12 of one byte.
 constexpr std::size_t locatorLength = 6;
 static_assert(textItems[fieldCount(RecordKind::Contact)] != &QsoRecord::locator, "a locator is read with its comma");
 
@@ -67,10 +69,18 @@ static_assert(textItems[fieldCount(RecordKind::Contact)] != &QsoRecord::locator,
 template <int Item>
 [[gnu::always_inline]] inline bool takeItem(QsoRecord& q, UsualLine& line) {
     constexpr bool last = Item == fieldCount(RecordKind::Contact);
-    if constexpr (isNumberItem(RecordKind::Contact, Item))
+    if constexpr (numberItems[Item] == &QsoRecord::number11)
+        return line.digit(q.number11);
+    else if constexpr (numberItems[Item] == &QsoRecord::serialSent)
+        return line.serial(q.serialSent);
+    else if constexpr (numberItems[Item] == &QsoRecord::reportSent || numberItems[Item] == &QsoRecord::reportReceived)
+        return line.report(q.*numberItems[Item]);
+    else if constexpr (isNumberItem(RecordKind::Contact, Item))
         return line.number(q.*numberItems[Item], last);
     else if constexpr (textItems[Item] == &QsoRecord::locator)
         return line.text<locatorLength>(q.locator);
+    else if constexpr (textItems[Item] == &QsoRecord::text12)
+        return line.text<1>(q.text12);
     else
         return line.text(q.*textItems[Item], last);
 }
@@ -87,9 +97,14 @@ constexpr std::size_t dateLength = 8;
 constexpr std::size_t timeLength = 4;
 static_assert(textItems[1] == &QsoRecord::date && textItems[2] == &QsoRecord::time);
 
+// The last three items, empty as a rule, are taken together.
+static_assert(textItems[13] == &QsoRecord::text13 && textItems[14] == &QsoRecord::text14 &&
+              textItems[15] == &QsoRecord::text15 && fieldCount(RecordKind::Contact) == 15);
+
 template <std::size_t... I>
 bool takeItems(QsoRecord& q, UsualLine& line, std::index_sequence<I...>) {
-    return line.texts<dateLength, timeLength>(q.date, q.time) && (takeItem<static_cast<int>(I) + 3>(q, line) && ...);
+    return line.texts<dateLength, timeLength>(q.date, q.time) && (takeItem<static_cast<int>(I) + 3>(q, line) && ...) &&
+           line.emptyTexts(q.text13, q.text14, q.text15);
 }
 template <std::size_t... I>
 void readItems(QsoRecord& q, InputFile& f, std::index_sequence<I...>) {
@@ -137,7 +152,7 @@ const QsoRecord* RecordReader::readQsoRecord() {
         // After close(), the file table refuses the read as before.
         InputFile& f = file_ != nullptr ? *file_ : p_.files.input(fileNumber::intermediate);
         // The usual line, as stage 1 writes it, in one pass over the buffer.
-        if (UsualLine line(f, room_); takeItems(q, line, std::make_index_sequence<items - 2>())) return;
+        if (UsualLine line(f, room_); takeItems(q, line, std::make_index_sequence<items - 5>())) return;
         // Item by item, from the line's start, which gives the items the
         // one pass took the same values again: at the end of the data the
         // items not reached keep the previous contact's values.

@@ -13,6 +13,7 @@
 namespace veldris {
 namespace {
 
+using veldris::testing::errorOf;
 using veldris::testing::TempDir;
 using veldris::testing::writeFile;
 
@@ -452,6 +453,152 @@ TEST(ItemStream, AHeldLineTakenAgainEndsWhereItsItemsLeftEnd) {
         const std::size_t size = 14 + row.rest.size();
         EXPECT_EQ(line.rest(5), row.taken ? size : 0);
         EXPECT_EQ(line.lineEnd(), row.found ? size : 0);
+    }
+}
+
+// The ways a contact's items are read from a usual line where each has a
+// usual form: a report of two or three digits, a serial number of up to
+// eight, a one-digit flag, a one-byte text; and the general reads.
+enum class Way { text, oneByte, number, report, serial, digit };
+
+// Reads `line` in one pass, each item its way (the last, a text or a
+// number, with the line end), or finds it no usual line, as told; then
+// each item must be what the item read of its kind gives, and the next read
+// starts behind the line. A line that is no usual one is left untouched.
+void checkReads(const std::string& line, const std::vector<Way>& ways, bool expectUsual) {
+    TempDir dir;
+    writeFile(dir / "items", line + "next,");
+    FileTable files(dir.path().string());
+    files.openInput(1, "items");
+    files.openInput(2, "items");
+    UsualLine::Room room;
+    UsualLine usual(files.input(1), room);
+    bool read = true;
+    for (std::size_t k = 0; k < ways.size() && read; ++k) {
+        SCOPED_TRACE("item " + std::to_string(k + 1));
+        const bool last = k + 1 == ways.size();
+        const Way way = ways[k];
+        if (way == Way::text || way == Way::oneByte) {
+            Text text = way == Way::oneByte ? "b" : "before";
+            read = way == Way::oneByte ? usual.text<1>(text) : usual.text(text, last);
+            if (read) {
+                EXPECT_EQ(text, readTextItem(files.input(2)));
+            }
+            continue;
+        }
+        float number = -1;
+        read = way == Way::report   ? usual.report(number)
+               : way == Way::serial ? usual.serial(number)
+               : way == Way::digit  ? usual.digit(number)
+                                    : usual.number(number, last);
+        if (read) {
+            EXPECT_EQ(number, readNumberItem(files.input(2)));
+        }
+    }
+    EXPECT_EQ(read, expectUsual);
+    if (read) {
+        EXPECT_EQ(readTextItem(files.input(1)), "next");
+    } else {
+        files.closeFile(2);
+        files.openInput(2, "items");
+        for (std::size_t k = 0; k < ways.size(); ++k) {
+            Text left, fresh;
+            EXPECT_EQ(errorOf([&] { left = readTextItem(files.input(1)); }),
+                      errorOf([&] { fresh = readTextItem(files.input(2)); }));
+            EXPECT_EQ(left, fresh);
+        }
+    }
+}
+
+// Each usual form is taken at once, and any other item read the general
+// way: every one must still be what the item read of its kind gives.
+TEST(ItemStream, TheUsualFormsOfAContactsItems) {
+    const std::vector<Way> exchange = {Way::report, Way::serial, Way::report, Way::digit, Way::oneByte, Way::number};
+    const struct {
+        const char* name;
+        std::string line;
+        bool usual;
+    } rows[] = {
+        {"usual forms", "59,1,57,0,E,80\r\n", true},
+        {"a tone's digit, a long serial", "599,12345678,579,1,E,80\r\n", true},
+        {"serials of every length", "59,1234,59,1,E,1\r\n", true},
+        {"five and nine digits", "59,12345,59,1,E,123456789\r\n", true},
+        {"a nine-digit serial", "59,123456789,59,1,E,1\r\n", true},
+        {"a report of one digit and of four", "5,1,5999,1,E,1\r\n", true},
+        {"empty items", ",,,,,\r\n", true},
+        {"signs and points", "-5,+1,5.9,1.,-,.5\r\n", true},
+        {"digits and a letter", "5a,1b,59a,1a,EE,1\r\n", true},
+        {"bytes next to the digits", "/9,:1,9/,/,:,0\r\n", true},
+        {"bytes 0x80 above the digits", "\xB5\xB9,\xB1,5\xB9,\xB0,\xB0,1\r\n", true},
+        {"quoted", "\"59\",\"1\",\" 5\",\"1\",\"E\",1\r\n", true},
+        {"blanks in front", " 59, 1, 59, 1, E,1\r\n", true},
+        {"a blank alone", " , , , , ,1\r\n", true},
+        {"a blank behind a report", "59 ,1,59,1,E,1\r\n", false},
+        {"a blank behind a flag", "59,1,59,1 ,E,1\r\n", false},
+        {"a TAB in a serial", "59,1\t2,59,1,E,1\r\n", false},
+        {"a one-byte text below the comma", "59,1,59,1,+,1\r\n", true},
+        {"a lone CR behind a report", "59\r,1,59,1,E,1\r\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        checkReads(row.line, exchange, row.usual);
+    }
+}
+
+// The last three items of a line taken together where they are empty, as
+// stage 1 writes empty fields, and any other end of the line read item by
+// item: a text, then those three, must give what the item reads give, or
+// leave the line to them untouched. The texts held before are not empty,
+// so an item left as it was shows.
+TEST(ItemStream, TheEmptyLastItemsOfAUsualLineTakenTogether) {
+    const std::string upToTheLimit(247, 'q');
+    const struct {
+        const char* name;
+        std::string line;
+        bool usual;
+    } rows[] = {
+        {"empty fields", "E, , ,\r\n", true},
+        {"a remark", "E,\"QSL via Buero\", ,\r\n", true},
+        {"texts", "E,a,bc,def\r\n", true},
+        {"empty items without blanks", "E,,,\r\n", true},
+        {"a blank missing in the middle", "E, ,,\r\n", true},
+        {"a blank before the line end", "E, , , \r\n", true},
+        {"two blanks", "E,  , ,\r\n", true},
+        {"a quoted blank", "E,\" \", ,\r\n", true},
+        {"the line end up to the limit", "\"" + upToTheLimit + "\", , ,\r\n", true},
+        {"the line end past the limit", "\"" + upToTheLimit + "q\", , ,\r\n", false},
+        {"an item too few", "E, ,\r\n", false},
+        {"an item too many", "E, , , ,\r\n", false},
+        {"a lone CR", "E, , ,\r", false},
+        {"a lone LF", "E, , ,\n", false},
+        {"a TAB", "E, ,\t,\r\n", false},
+        {"0x1A", "E, , ,\x1A\r\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeFile(dir / "items", row.line + "next,");
+        FileTable files(dir.path().string());
+        files.openInput(1, "items");
+        files.openInput(2, "items");
+        UsualLine::Room room;
+        UsualLine usual(files.input(1), room);
+        std::array<Text, 4> items = {"before", "x", "", "yy"};
+        const bool read = usual.text(items[0]) && usual.emptyTexts(items[1], items[2], items[3]);
+        EXPECT_EQ(read, row.usual);
+        if (read) {
+            for (const Text& item : items) EXPECT_EQ(item, readTextItem(files.input(2)));
+            EXPECT_EQ(readTextItem(files.input(1)), "next");
+        } else {
+            // Nothing consumed: the item reads start at the line's start,
+            // up to the end of the data where a line has none.
+            for (int k = 0; k < 4; ++k) {
+                Text left, fresh;
+                EXPECT_EQ(errorOf([&] { left = readTextItem(files.input(1)); }),
+                          errorOf([&] { fresh = readTextItem(files.input(2)); }));
+                EXPECT_EQ(left, fresh);
+            }
+        }
     }
 }
 
