@@ -654,6 +654,13 @@ bool addUsualEdiContact(EdiSummary& s, const QsoRecord& q) {
 
 namespace {
 
+// The unusualBits of a held call or locator, whose bytes are from 0x2D on:
+// of those, ";", 127 and the bytes beyond ASCII.
+inline unsigned heldUnusualBits(const Piece16& piece) {
+    const auto bytes = std::bit_cast<wordbytes::Compared16>(piece.bytes);
+    return wordbytes::markedBits(bytes | (piece.bytes == ';') | (piece.bytes == 0x7F)) & piece.own;
+}
+
 // A call or locator held in the buffer as a piece, when it has at most 16
 // bytes: those behind it may be loaded.
 inline bool heldPiece(std::string_view item, Piece16& piece) {
@@ -790,10 +797,12 @@ static_assert(ediHeldQsoRecordLineRoom >= 6 + 4 + mostAscii(pieceSize) + mostAsc
 
 char* putHeldEdiQsoRecordLine(char* out, const HeldContact& c, bool modeWords) {
     // The km held are digits, whole; six of them lie within the points field.
+    // The call and the locator are looked at again: the line was read
+    // anew, and the file may have changed since the survey.
     constexpr std::size_t mostKmDigits = 6;
     Piece16 call, locator;
     if (!heldPiece(c.call, call) || !heldPiece(c.locator, locator) ||
-        (beyondAsciiBits(call) | beyondAsciiBits(locator)) != 0 || c.km.size() > mostKmDigits)
+        (heldUnusualBits(call) | heldUnusualBits(locator)) != 0 || c.km.size() > mostKmDigits)
         return nullptr;
     // As putUsualRecordLine writes the record of these items.
     out = putUsualFront(out, c.date, c.time, call, c.call.size(), c.text8, modeWords);
