@@ -435,7 +435,7 @@ public:
         static_assert(Items >= 3 && 2 * Items <= 16, "the usual items left lie in sixteen bytes");
         constexpr unsigned own = (1u << 2 * Items) - 1;
         const wordbytes::Bytes16 v = wordbytes::load16(at_);
-        const unsigned same = wordbytes::markedBits(v == usualRest<Items>) | oneByteItems;
+        const unsigned same = wordbytes::markedBits(v == wordbytes::load16(usualRest<Items>.data())) | oneByteItems;
         if ((same & own) == own && (lowBytes(at_) & oneByteItems) == 0) [[likely]]
             return static_cast<std::size_t>(at_ - line_) + 2 * Items;
         return restFrom(line_, at_, Items);
@@ -466,13 +466,13 @@ private:
     // one byte among them (which the bytes there do not say).
     static constexpr unsigned oneByteItems = 0b101;
     template <std::size_t Items>
-    static constexpr wordbytes::Bytes16 usualRest = [] {
-        std::array<unsigned char, 16> bytes{};
+    static constexpr std::array<char, 16> usualRest = [] {
+        std::array<char, 16> bytes{};
         for (std::size_t i = 1; i + 2 < 2 * Items; i += 2) bytes[i] = ',';
         for (std::size_t i = 4; i + 2 < 2 * Items; i += 2) bytes[i] = ' ';
         bytes[2 * Items - 2] = '\r';
         bytes[2 * Items - 1] = '\n';
-        return std::bit_cast<wordbytes::Bytes16>(bytes);
+        return bytes;
     }();
 
     const char* line_;
