@@ -183,7 +183,7 @@ const HeldContact* RecordReader::heldContact() {
     return nullptr;
 }
 
-void RecordReader::noteHeld() {
+void RecordReader::noteOtherHeld() {
     if (runCount_ != 0 && runs_[runCount_ - 1].behind >= contact_) {
         runs_[runCount_ - 1].behind = contact_ + 1;
         return;
