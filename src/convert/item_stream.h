@@ -46,6 +46,20 @@ inline constexpr unsigned char firstTextByte = 0x2D;
 inline constexpr unsigned char digitsToBottom = 0x80 - '0';
 inline constexpr signed char aboveDigits = -0x80 + 10;
 
+// The bytes below firstTextByte of the sixteen from `p`, marked as
+// markedBits marks them. The larger of such a byte and the last byte below
+// is that last byte: one load of the sixteen bytes, where a look at the
+// smaller of the two needs them twice.
+[[gnu::always_inline]] inline unsigned lowBytes(const char* p) {
+#if defined(__SSE2__)
+    const __m128i last = _mm_set1_epi8(static_cast<char>(firstTextByte - 1));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, last), last)));
+#else
+    return wordbytes::markedBits(wordbytes::load16(p) < firstTextByte);
+#endif
+}
+
 // The usual record line, as stage 1 writes it, read in one pass over the
 // buffer: its items one after the other, each taken with its kind as soon
 // as it is found, up to the CR LF behind the last. The line lies in the
@@ -225,20 +239,6 @@ private:
         into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(wordbytes::firstWord(moved), n)));
         return pass(at_ + n, last);
     }
-    // The bytes below firstTextByte of the sixteen from `p`, marked as
-    // markedBits marks them. The larger of such a byte and the last byte
-    // below is that last byte: one load of the sixteen bytes, where a look
-    // at the smaller of the two needs them twice.
-    [[gnu::always_inline]] static unsigned lowBytes(const char* p) {
-#if defined(__SSE2__)
-        const __m128i last = _mm_set1_epi8(static_cast<char>(firstTextByte - 1));
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, last), last)));
-#else
-        return wordbytes::markedBits(wordbytes::load16(p) < firstTextByte);
-#endif
-    }
-
     // The value of the byte `i` places on as a digit: below 10 only for one.
     [[gnu::always_inline]] unsigned digitAt(std::size_t i) const {
         return static_cast<unsigned>(static_cast<unsigned char>(at_[i])) - unsigned{'0'};
@@ -380,8 +380,7 @@ public:
     // The next item, plain up to 15 bytes from 0x2D on, or a blank alone (an
     // empty item), and the comma behind it.
     [[gnu::always_inline]] bool text(std::string_view& item) {
-        const auto n = static_cast<std::size_t>(
-            std::countr_zero(wordbytes::markedBits(wordbytes::load16(at_) < firstTextByte) | 1u << 15));
+        const auto n = static_cast<std::size_t>(std::countr_zero(lowBytes(at_) | 1u << 15));
         if (at_[n] == ',') {
             item = {at_, n};
             at_ += n + 1;
@@ -411,21 +410,38 @@ public:
         at_ += secondEnd + 1;
         return true;
     }
-    // The next item of up to `most` digits (at most 8), and the comma behind it.
-    [[gnu::always_inline]] bool digits(std::string_view& item, std::size_t most) {
+    // The next item of up to eight digits (the most that a number of digits
+    // alone keeps exactly or rounds as textToNumber does), and the comma
+    // behind it: the ninth byte counts as a byte other than a digit.
+    [[gnu::always_inline]] bool digits(std::string_view& item) {
         const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + digitsToBottom);
         const unsigned others = ~wordbytes::markedBits(moved < aboveDigits);
         const auto n = static_cast<std::size_t>(std::countr_zero(others | 1u << 8));
-        if (n > most || at_[n] != ',') return false;
+        if (at_[n] != ',') return false;
         item = {at_, n};
         at_ += n + 1;
         return true;
     }
-    // The `items` items left (at least one), up to the CR LF behind the last
-    // within 64 bytes: each plain, a blank alone or quoted (blanks and bytes
-    // from 0x2D on between the quotes, a separator on each side); then the
-    // size of the whole line with its CR LF, or 0 for any other rest.
-    std::size_t rest(std::size_t items) const { return restFrom(line_, at_, items); }
+    // The `Items` items left (at least three), up to the CR LF behind the
+    // last within 64 bytes: each plain, a blank alone or quoted (blanks and
+    // bytes from 0x2D on between the quotes, a separator on each side); then
+    // the size of the whole line with its CR LF, or 0 for any other rest.
+    // Looked for first in the form of nearly every contact's: two items of
+    // one byte from 0x2D on (a flag and a letter), then empty fields as
+    // stage 1 writes them, a blank alone before each comma and nothing
+    // before the CR LF; all in sixteen bytes, with one look at them.
+    template <std::size_t Items>
+    [[gnu::always_inline]] std::size_t rest() const {
+        static_assert(Items >= 3 && 2 * Items <= 16, "the usual items left lie in sixteen bytes");
+        constexpr unsigned own = (1u << 2 * Items) - 1;
+        const wordbytes::Bytes16 v = wordbytes::load16(at_);
+        const unsigned same = wordbytes::markedBits(v == wordbytes::load16(usualRest<Items>.data())) | oneByteItems;
+        if ((same & own) == own && (lowBytes(at_) & oneByteItems) == 0) [[likely]]
+            return static_cast<std::size_t>(at_ - line_) + 2 * Items;
+        return restFrom(line_, at_, Items);
+    }
+    // The same by the look at every form alone, for any count of items.
+    std::size_t anyRest(std::size_t items) const { return restFrom(line_, at_, items); }
 
     // The size of the whole line with its CR LF, for a line whose items
     // left rest() has taken before: up to the first CR within 64 bytes, or
@@ -445,6 +461,19 @@ private:
     // places passed on their own, so that the reads before keep theirs in
     // registers.
     static std::size_t restFrom(const char* line, const char* at, std::size_t items);
+
+    // The bytes of the usual items left, and the places of the two items of
+    // one byte among them (which the bytes there do not say).
+    static constexpr unsigned oneByteItems = 0b101;
+    template <std::size_t Items>
+    static constexpr std::array<char, 16> usualRest = [] {
+        std::array<char, 16> bytes{};
+        for (std::size_t i = 1; i + 2 < 2 * Items; i += 2) bytes[i] = ',';
+        for (std::size_t i = 4; i + 2 < 2 * Items; i += 2) bytes[i] = ' ';
+        bytes[2 * Items - 2] = '\r';
+        bytes[2 * Items - 1] = '\n';
+        return bytes;
+    }();
 
     const char* line_;
     // Where the next item starts.

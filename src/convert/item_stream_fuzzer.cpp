@@ -110,8 +110,11 @@ void checkHeldLine(int fd, std::string_view content) {
     const bool digits[10] = {false, false, false, true, true, true, true, false, false, true};
     if (!line.digitTexts<8, 4>(items[0], items[1])) return;
     for (int k = 2; k < 10; ++k)
-        if (!(digits[k] ? line.digits(items[k], 8) : line.text(items[k]))) return;
-    const std::size_t size = line.rest(5);
+        if (!(digits[k] ? line.digits(items[k]) : line.text(items[k]))) return;
+    const std::size_t size = line.rest<5>();
+    // The usual form looked for first ends the line where the look at
+    // every form does.
+    if (line.anyRest(5) != size) std::abort();
     if (size == 0) return;
     // A later pass, which finds the line end alone, ends it there too.
     if (line.lineEnd() != size) std::abort();

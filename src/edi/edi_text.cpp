@@ -654,6 +654,21 @@ bool addUsualEdiContact(EdiSummary& s, const QsoRecord& q) {
 
 namespace {
 
+// The unusualBits of a held call or locator, whose bytes are from 0x2D on:
+// of those, ";", 127 and the bytes beyond ASCII.
+inline unsigned heldUnusualBits(const Piece16& piece) {
+#if defined(__SSE2__)
+    // 127 and the bytes beyond it plus 1, held at 255, are the bytes from 128 on.
+    const __m128i bytes = std::bit_cast<__m128i>(piece.bytes);
+    const __m128i fromDel = _mm_adds_epu8(bytes, _mm_set1_epi8(1));
+    const __m128i semicolons = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';'));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(fromDel, semicolons))) & piece.own;
+#else
+    const auto bytes = std::bit_cast<wordbytes::Compared16>(piece.bytes);
+    return wordbytes::markedBits(bytes | (piece.bytes == ';') | (piece.bytes == 0x7F)) & piece.own;
+#endif
+}
+
 // A call or locator held in the buffer as a piece, when it has at most 16
 // bytes: those behind it may be loaded.
 inline bool heldPiece(std::string_view item, Piece16& piece) {
@@ -668,12 +683,13 @@ inline bool heldPiece(std::string_view item, Piece16& piece) {
 bool addHeldEdiContact(EdiSummary& s, const HeldContact& c) {
     // The date and time are digits of their lengths; reports and serials of
     // up to eight digits are whole and below a billion; km of up to six lie
-    // within the points field.
+    // within the points field. No byte of a held call or locator is a
+    // control character below 127.
     constexpr std::size_t mostKmDigits = 6;
     static_assert(largestPoints == 999999);
     Piece16 call, locator;
     if (!heldPiece(c.call, call) ||
-        !heldPiece(c.locator, locator) || (unusualBits(call) | unusualBits(locator)) != 0 ||
+        !heldPiece(c.locator, locator) || (heldUnusualBits(call) | heldUnusualBits(locator)) != 0 ||
         c.km.size() > mostKmDigits)
         return false;
     count(s, c, wordbytes::digitsValue(wordbytes::load(c.km.data()), c.km.size()));
@@ -790,10 +806,12 @@ static_assert(ediHeldQsoRecordLineRoom >= 6 + 4 + mostAscii(pieceSize) + mostAsc
 
 char* putHeldEdiQsoRecordLine(char* out, const HeldContact& c, bool modeWords) {
     // The km held are digits, whole; six of them lie within the points field.
+    // The call and the locator are looked at again: the line was read
+    // anew, and the file may have changed since the survey.
     constexpr std::size_t mostKmDigits = 6;
     Piece16 call, locator;
     if (!heldPiece(c.call, call) || !heldPiece(c.locator, locator) ||
-        (beyondAsciiBits(call) | beyondAsciiBits(locator)) != 0 || c.km.size() > mostKmDigits)
+        (heldUnusualBits(call) | heldUnusualBits(locator)) != 0 || c.km.size() > mostKmDigits)
         return nullptr;
     // As putUsualRecordLine writes the record of these items.
     out = putUsualFront(out, c.date, c.time, call, c.call.size(), c.text8, modeWords);

@@ -105,9 +105,10 @@ std::size_t ediQsoRecordLineRoom(const QsoRecord& qso);
 char* putEdiQsoRecordLine(char* out, const QsoRecord& qso, bool modeWords);
 
 // The same line for a contact held as its line lies, written from its
-// bytes as from its record: for a call and a locator in ASCII and km of at
-// most six digits. Any other is left to the record's way: nullptr, and
-// nothing written counts. ediHeldQsoRecordLineRoom bytes at most.
+// bytes as from its record: for a call and a locator in ASCII that may
+// stand in a field and km of at most six digits. Any other is left to the
+// record's way: nullptr, and nothing written counts.
+// ediHeldQsoRecordLineRoom bytes at most.
 inline constexpr std::size_t ediHeldQsoRecordLineRoom = 192;
 char* putHeldEdiQsoRecordLine(char* out, const HeldContact& contact, bool modeWords);
 

@@ -15,11 +15,11 @@ namespace veldris {
 
 // A usual contact as its line lies in the intermediate file, for an output
 // that looks at a few items only: their bytes as the reads give their
-// texts, the date and the time of 8 and 4 digits, the reports, serials and
-// km as digits alone, at most eight (their value the number read). Found
-// by the reader only where it would read the same items from the line (in
-// a later pass, where the items behind them were so in the first); the 16
-// bytes from an item's start may be loaded.
+// texts (each byte from 0x2D on), the date and the time of 8 and 4 digits,
+// the reports, serials and km as digits alone, at most eight (their value
+// the number read). Found by the reader only where it would read the same
+// items from the line (in a later pass, where the items behind them were
+// so in the first); the 16 bytes from an item's start may be loaded.
 struct HeldContact {
     std::string_view date;
     std::string_view time;

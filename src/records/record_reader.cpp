@@ -167,26 +167,23 @@ const HeldContact* RecordReader::heldContact() {
     if (file_ == nullptr || file_->held().size() < HeldLine::heldBytes) return nullptr;
     HeldContact& c = held_;
     HeldLine line(file_->held());
-    // Eight digits, the most that a number read from digits alone keeps
-    // exactly or rounds as textToNumber does.
-    constexpr std::size_t mostDigits = 8;
     constexpr std::size_t itemsLeft = fieldCount(RecordKind::Contact) - 10;
     if (line.digitTexts<dateLength, timeLength>(c.date, c.time) && line.text(c.call) &&
-        line.digits(c.numbers[0], mostDigits) && line.digits(c.numbers[1], mostDigits) &&
-        line.digits(c.numbers[2], mostDigits) && line.digits(c.numbers[3], mostDigits) && line.text(c.text8) &&
-        line.text(c.locator) && line.digits(c.km, mostDigits)) {
+        line.digits(c.numbers[0]) && line.digits(c.numbers[1]) &&
+        line.digits(c.numbers[2]) && line.digits(c.numbers[3]) && line.text(c.text8) &&
+        line.text(c.locator) && line.digits(c.km)) {
         if (laterPass_ && heldBefore()) {
             c.size = line.lineEnd();
             if (c.size != 0) return &c;
         }
-        if ((c.size = line.rest(itemsLeft)) == 0) return nullptr;
+        if ((c.size = line.rest<itemsLeft>()) == 0) return nullptr;
         if (!laterPass_) noteHeld();
         return &c;
     }
     return nullptr;
 }
 
-void RecordReader::noteHeld() {
+void RecordReader::noteOtherHeld() {
     if (runCount_ != 0 && runs_[runCount_ - 1].behind >= contact_) {
         runs_[runCount_ - 1].behind = contact_ + 1;
         return;

@@ -67,7 +67,15 @@ private:
         long long first;
         long long behind;
     };
-    void noteHeld();
+    // A contact held right behind the run before, as nearly every one is,
+    // lengthens it in line; any other is noted out of line.
+    void noteHeld() {
+        if (runCount_ != 0 && runs_[runCount_ - 1].behind == contact_) [[likely]]
+            ++runs_[runCount_ - 1].behind;
+        else
+            noteOtherHeld();
+    }
+    void noteOtherHeld();
     bool heldBefore();
     static constexpr std::size_t mostRuns = 64;
     std::array<Run, mostRuns> runs_{};

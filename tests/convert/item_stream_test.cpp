@@ -421,7 +421,9 @@ TEST(ItemStream, AUsualLineOfNumbersOrAtTheBuffersEnd) {
 // The items left of a line as rest() takes them or not, and where the look
 // of a later pass, which finds the line end alone, ends the line: where
 // rest() takes the line, at the same place; without LF behind the first CR,
-// or with it 63 bytes or more behind the items' start, nowhere.
+// or with it 63 bytes or more behind the items' start, nowhere. The usual
+// form that rest() looks for first, and the forms next to it, are taken
+// as the look at every form takes them.
 TEST(ItemStream, AHeldLineTakenAgainEndsWhereItsItemsLeftEnd) {
     const struct {
         std::string rest;
@@ -440,6 +442,22 @@ TEST(ItemStream, AHeldLineTakenAgainEndsWhereItsItemsLeftEnd) {
         {"1,E, , ,\r", false, false},
         {"1,E, , ," + std::string(54, 'z') + "\r\n", true, true},
         {"1,E, , ," + std::string(55, 'z') + "\r\n", false, false},
+        {"-,\xFF, , ,\r\n", true, true},
+        {"\xB0,\x80, , ,\r\n", true, true},
+        {",E, , ,\r\n", true, true},
+        {"1,, , ,\r\n", true, true},
+        {" ,E, , ,\r\n", true, true},
+        {"\",E, , ,\r\n", false, true},
+        {"1,\r, , ,\r\n", false, false},
+        {"1,E,\n, ,\r\n", false, true},
+        {"1,E, , ,\r\r", false, false},
+        {"1,E, , \r\n", false, true},
+        {"1;E, , ,\r\n", false, true},
+        {"1,E; , ,\r\n", false, true},
+        {"1,E, ; ,\r\n", false, true},
+        {"1,E, , ,\n\r\n", false, true},
+        {"12,E, , ,\r\n", true, true},
+        {"1,EE, , ,\r\n", true, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.rest);
@@ -451,7 +469,8 @@ TEST(ItemStream, AHeldLineTakenAgainEndsWhereItsItemsLeftEnd) {
         std::string_view date, time;
         ASSERT_TRUE((line.digitTexts<8, 4>(date, time)));
         const std::size_t size = 14 + row.rest.size();
-        EXPECT_EQ(line.rest(5), row.taken ? size : 0);
+        EXPECT_EQ(line.rest<5>(), row.taken ? size : 0);
+        EXPECT_EQ(line.anyRest(5), row.taken ? size : 0);
         EXPECT_EQ(line.lineEnd(), row.found ? size : 0);
     }
 }

@@ -666,8 +666,9 @@ struct HeldItems {
 
 // The record line written from the held bytes is the one written from the
 // record, for numbers with zeros in front, of eight digits that the float
-// rounds, empty items, every mode; a call or locator beyond ASCII and km
-// beyond six digits are left to the record.
+// rounds, empty items, every mode; a call or locator beyond ASCII or with
+// a byte that cannot stand in a field (a line read anew may hold it), and
+// km beyond six digits, are left to the record.
 TEST(EdiHeldRecordLine, WrittenAsFromTheRecord) {
     struct Row {
         std::string_view call;
@@ -690,6 +691,17 @@ TEST(EdiHeldRecordLine, WrittenAsFromTheRecord) {
          "960203;1403;QQ5ABCDEFGHIJK;8;59;001;59;009;;JO40VHJO40VHJO4;12;;;;"},
         {"QQ\x81X", {"59", "1", "59", "9"}, "AM", "JO40VH", "80", ""},
         {"QQ9YHI", {"59", "1", "59", "9"}, "AM", "JO4\x94", "80", ""},
+        {"QQ9;YHI", {"59", "1", "59", "9"}, "AM", "JO40VH", "80", ""},
+        {"QQ9YHI", {"59", "1", "59", "9"}, "AM", "JO40;H", "80", ""},
+        {"QQ9YHI", {"59", "1", "59", "9"}, "AM", "JO40VH\x7F", "80", ""},
+        {"\x7F", {"59", "1", "59", "9"}, "AM", "JO40VH", "80", ""},
+        {";", {"59", "1", "59", "9"}, "AM", "JO40VH", "80", ""},
+        {"QQ9YHI", {"59", "1", "59", "9"}, "AM", "JO40VH;", "80", ""},
+        {"QQ9YHI", {"59", "1", "59", "9"}, "AM", "JO40VHJO40VHJO4\xFF", "80", ""},
+        {"QQ9YHI", {"59", "1", "59", "9"}, "AM", "JO40VHJO40VHJO4:", "80",
+         "960203;1403;QQ9YHI;5;59;001;59;009;;JO40VHJO40VHJO4:;80;;;;"},
+        {"QQ9YHI~/-", {"59", "1", "59", "9"}, "AM", "JO40VH", "80",
+         "960203;1403;QQ9YHI~/-;5;59;001;59;009;;JO40VH;80;;;;"},
     };
     for (const Row& r : rows) {
         const HeldItems items(r.call, r.numbers, r.text8, r.locator, r.km);

@@ -328,7 +328,9 @@ TEST(Records, HeldContactsGiveTheItemsTheReadsGive) {
 // A later pass takes a line held in the first up to its line end once its
 // written items are as a held line has them, even where the file has
 // changed behind them since; where they have changed, or the line end is
-// not found, the line is looked at in full again.
+// not found, the line is looked at in full again. A changed item that a
+// held line may have is given as it lies, each byte from 0x2D on, for the
+// output to look at.
 TEST(Records, ALaterPassLooksAgainAtTheItemsItWritesAndFindsTheLineEnd) {
     const std::string head = "KOPF,1.41,Note\r\nE,QQ4RTV/P,JO50JP,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21\r\n";
     const std::string usual = "19960203,1403,QQ9YHI,59,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n";
@@ -343,13 +345,14 @@ TEST(Records, ALaterPassLooksAgainAtTheItemsItWritesAndFindsTheLineEnd) {
         ASSERT_NE(reader.heldContact(), nullptr) << i;
         reader.passHeldContact();
     }
-    // Now the same lines but for their rest: a line of 16 items, a line
-    // with a quote in its call, one whose CR has no LF behind it, and one
-    // whose line end lies too far behind its km.
+    // Now the same lines but for their rest: a line of 16 items (its call
+    // and locator with bytes that no EDI field takes), a line with a quote
+    // in its call, one whose CR has no LF behind it, and one whose line end
+    // lies too far behind its km.
     reader.close();
     run.files.openFresh(3, "tmp.$$$");
     const std::vector<std::string> changed = {
-        "19960203,1403,QQ1A,59,1,57,12,SSB,JO40VH,80,1,E, , , ,\r\n",
+        "19960203,1403,QQ1;,59,1,57,12,SSB,JO4\x7F\xFFH,80,1,E, , , ,\r\n",
         "19960203,1403,\"QQ2A\",59,1,57,12,SSB,JO40VH,80,1,E, , ,\r\n",
         "19960203,1403,QQ3A,59,1,57,12,SSB,JO40VH,80,1,E, , ,\r",
         "19960203,1403,QQ4A,59,1,57,12,SSB,JO40VH,80,1,E, , ," + std::string(64, 'z') + "\r\n",
@@ -361,7 +364,8 @@ TEST(Records, ALaterPassLooksAgainAtTheItemsItWritesAndFindsTheLineEnd) {
     reader.readLogHeader();
     const HeldContact* c = reader.heldContact();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->call, "QQ1A");
+    EXPECT_EQ(c->call, "QQ1;");
+    EXPECT_EQ(c->locator, "JO4\x7F\xFFH");
     EXPECT_EQ(c->size, changed[0].size());
     reader.passHeldContact();
     for (int i = 0; i < 3; ++i) {
