@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/word_bytes.h"
+
 namespace veldris {
 
 namespace {
@@ -10,22 +12,6 @@ namespace {
 // The room asked for a contact line: enough for the usual line behind a
 // margin, so that it serves line after line.
 constexpr std::size_t usualRoom = 128;
-
-// A line's bytes copied: a line of the usual length (from 65 to 80 bytes)
-// as five pieces of sixteen in line, the last one overlapping the one
-// before; a call of memcpy costs more than the bytes.
-void copyLine(char* to, const char* from, std::size_t size) {
-    if (size <= 64 || size > 80) {
-        std::memcpy(to, from, size);
-        return;
-    }
-    const auto piece = [&](std::size_t at) { std::memcpy(to + at, from + at, 16); };
-    piece(0);
-    piece(16);
-    piece(32);
-    piece(48);
-    piece(size - 16);
-}
 
 }  // namespace
 
@@ -114,7 +100,7 @@ void ClubLog::newPage() {
 void ClubLog::contactLineForAll(const char* at, const char* end) {
     const auto size = static_cast<std::size_t>(end - at);
     if (line_.size() < size) [[unlikely]] growLine(size);
-    copyLine(line_.data(), at, size);
+    wordbytes::copyLineBytes(line_.data(), at, size);
     room_ = direct_->contactLineAt(end, roomSize_);
     const std::string_view text(line_.data(), size);
     // Usually one other sink, the echo on the screen, which takes the line last.

@@ -135,4 +135,21 @@ inline unsigned markedBits(Compared16 compared) {
 #endif
 }
 
+// `size` bytes copied from `from` to `to`: a usual line's length (65 to
+// 80 bytes) as five pieces of sixteen in line, the last one overlapping
+// the one before, since a call of memcpy costs more than the bytes; any
+// other length by memcpy.
+inline void copyLineBytes(char* to, const char* from, std::size_t size) {
+    if (size <= 64 || size > 80) {
+        std::memcpy(to, from, size);
+        return;
+    }
+    const auto piece = [&](std::size_t at) { std::memcpy(to + at, from + at, 16); };
+    piece(0);
+    piece(16);
+    piece(32);
+    piece(48);
+    piece(size - 16);
+}
+
 }  // namespace veldris::wordbytes

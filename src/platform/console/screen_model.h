@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/word_bytes.h"
+
 namespace veldris {
 
 // A line's bytes copied into a row (or where the console keeps a line for
@@ -21,19 +23,7 @@ namespace veldris {
 // pieces of sixteen bytes in line, the last one overlapping the one
 // before; a call of memcpy or memset costs more.
 inline void copyRowBytes(void* to, std::string_view bytes) {
-    auto* const at = static_cast<char*>(to);
-    const char* from = bytes.data();
-    const std::size_t size = bytes.size();
-    if (size <= 64 || size > 80) {
-        std::memcpy(at, from, size);
-        return;
-    }
-    const auto piece = [&](std::size_t i) { std::memcpy(at + i, from + i, 16); };
-    piece(0);
-    piece(16);
-    piece(32);
-    piece(48);
-    piece(size - 16);
+    wordbytes::copyLineBytes(static_cast<char*>(to), bytes.data(), bytes.size());
 }
 inline void blankRowBytes(void* to, std::size_t size) {
     auto* const at = static_cast<char*>(to);
