@@ -65,37 +65,6 @@ char* writeMixedDisplayUtf8(char* out, const char* in, std::size_t size) {
     return out;
 }
 
-#if defined(__SSE2__)
-// Copies a text of at least sixteen bytes to `out`, sixteen bytes at a
-// time (the last block overlapping the rest), and tells whether it is plain
-// ASCII throughout: whether its lowest byte is a blank or above, and its
-// highest below 0x7F.
-bool copyIfPlainAscii(char* out, std::string_view text) {
-    const auto copy = [&](std::size_t at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
-        return v;
-    };
-    __m128i lowest = copy(text.size() - 16);
-    __m128i highest = lowest;
-    const auto take = [&](std::size_t at) {
-        const __m128i v = copy(at);
-        lowest = _mm_min_epu8(lowest, v);
-        highest = _mm_max_epu8(highest, v);
-    };
-    std::size_t i = 0;
-    for (; i + 64 <= text.size(); i += 64) {
-        take(i);
-        take(i + 16);
-        take(i + 32);
-        take(i + 48);
-    }
-    for (; i + 16 <= text.size(); i += 16) take(i);
-    const __m128i lowOk = _mm_cmpeq_epi8(_mm_max_epu8(lowest, _mm_set1_epi8(0x20)), lowest);
-    const __m128i highOk = _mm_cmpeq_epi8(_mm_min_epu8(highest, _mm_set1_epi8(0x7E)), highest);
-    return _mm_movemask_epi8(_mm_and_si128(lowOk, highOk)) == 0xFFFF;
-}
-#endif
 
 }  // namespace
 

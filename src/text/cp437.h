@@ -99,33 +99,46 @@ inline constexpr std::size_t longestDisplayUtf8 = 3;
 namespace detail {
 // writeDisplayUtf8 for any text.
 char* writeAnyDisplayUtf8(char* out, std::string_view text);
+#if defined(__SSE2__)
+// Copies a text of at least sixteen bytes to `out`, sixteen bytes at a
+// time (the last block overlapping the rest), and tells whether it is plain
+// ASCII throughout: whether its lowest byte is a blank or above, and its
+// highest below 0x7F.
+inline bool copyIfPlainAscii(char* out, std::string_view text) {
+    const auto copy = [&](std::size_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+        return v;
+    };
+    __m128i lowest = copy(text.size() - 16);
+    __m128i highest = lowest;
+    const auto take = [&](std::size_t at) {
+        const __m128i v = copy(at);
+        lowest = _mm_min_epu8(lowest, v);
+        highest = _mm_max_epu8(highest, v);
+    };
+    std::size_t i = 0;
+    for (; i + 64 <= text.size(); i += 64) {
+        take(i);
+        take(i + 16);
+        take(i + 32);
+        take(i + 48);
+    }
+    for (; i + 16 <= text.size(); i += 16) take(i);
+    const __m128i lowOk = _mm_cmpeq_epi8(_mm_max_epu8(lowest, _mm_set1_epi8(0x20)), lowest);
+    const __m128i highOk = _mm_cmpeq_epi8(_mm_min_epu8(highest, _mm_set1_epi8(0x7E)), highest);
+    return _mm_movemask_epi8(_mm_and_si128(lowOk, highOk)) == 0xFFFF;
+}
+#endif
 }  // namespace detail
 
 // The same form written at `out`, which has room for longestDisplayUtf8
 // bytes for each byte of the text; returns the end of what was written.
 inline char* writeDisplayUtf8(char* out, std::string_view text) {
 #if defined(__SSE2__)
-    // A text of the usual line's length, 65 to 80 bytes, is copied as it
-    // is in five pieces of sixteen, the first one overlapping the last, and
-    // looked at on the way: its lowest byte a blank or above and its
-    // highest below 0x7F, it is plain ASCII and the copy is its form.
-    if (text.size() > 64 && text.size() <= 80) {
-        const auto piece = [&](std::size_t at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
-            return v;
-        };
-        __m128i lowest = piece(text.size() - 16);
-        __m128i highest = lowest;
-        for (std::size_t at = 0; at < 64; at += 16) {
-            const __m128i v = piece(at);
-            lowest = _mm_min_epu8(lowest, v);
-            highest = _mm_max_epu8(highest, v);
-        }
-        const __m128i lowOk = _mm_cmpeq_epi8(_mm_max_epu8(lowest, _mm_set1_epi8(0x20)), lowest);
-        const __m128i highOk = _mm_cmpeq_epi8(_mm_min_epu8(highest, _mm_set1_epi8(0x7E)), highest);
-        if (_mm_movemask_epi8(_mm_and_si128(lowOk, highOk)) == 0xFFFF) return out + text.size();
-    }
+    // A text of the usual line's length, 65 to 80 bytes, is looked at in
+    // line: plain ASCII, the copy is its form.
+    if (text.size() > 64 && text.size() <= 80 && detail::copyIfPlainAscii(out, text)) return out + text.size();
 #endif
     return detail::writeAnyDisplayUtf8(out, text);
 }
