@@ -217,7 +217,7 @@ public:
     // and more in a long log: up to eight digits found in one word.
     [[gnu::always_inline]] bool serial(float& into) {
         const std::uint64_t next = wordbytes::load(at_);
-        if (const unsigned n = leadingDigits8(next); at_[n] == ',') [[likely]] {
+        if (const unsigned n = wordbytes::leadingDigits8(next); at_[n] == ',') [[likely]] {
             into = static_cast<float>(static_cast<std::int32_t>(wordbytes::digitsValue(next, n)));
             at_ += n + 1;
             return true;
@@ -242,15 +242,6 @@ private:
     // The value of the byte `i` places on as a digit: below 10 only for one.
     [[gnu::always_inline]] unsigned digitAt(std::size_t i) const {
         return static_cast<unsigned>(static_cast<unsigned char>(at_[i])) - unsigned{'0'};
-    }
-
-    // How many of the eight bytes of `w` (as they lie in memory) are digits
-    // before any other byte, as leadingDigits4 counts four.
-    static constexpr unsigned leadingDigits8(std::uint64_t w) {
-        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-        const std::uint64_t x = w ^ wordbytes::ones * '0';
-        const std::uint64_t others = ((x + wordbytes::ones * 0x76) | x) & wordbytes::highBits;
-        return static_cast<unsigned>(std::countr_zero(others)) / 8;
     }
 
     // A usual line's CR lies below this byte.

@@ -78,6 +78,13 @@ constexpr unsigned leadingDigits4(std::uint64_t w) {
     const std::uint32_t others = (static_cast<std::uint32_t>(x + 0x76767676u) | x) & 0x80808080u;
     return static_cast<unsigned>(std::countr_zero(std::uint64_t{others} | std::uint64_t{1} << 32)) / 8;
 }
+// The same for all eight bytes of `w`: 0 to 8.
+constexpr unsigned leadingDigits8(std::uint64_t w) {
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    const std::uint64_t x = w ^ ones * '0';
+    const std::uint64_t others = ((x + ones * 0x76) | x) & highBits;
+    return static_cast<unsigned>(std::countr_zero(others)) / 8;
+}
 
 // The value of the first `count` (0 to 8) bytes of `w`, each a digit's
 // value (0 to 9) in its low four bits, the first in memory the highest;

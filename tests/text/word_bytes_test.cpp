@@ -84,24 +84,30 @@ TEST(WordBytes, DigitsValueOfEveryCountAndPlace) {
     }
 }
 
-// Up to four digits, then every byte that is no digit, then bytes that
-// carry when the digits are looked for: the count stops at the first
-// other byte, and four digits count as four whatever follows.
+// Up to four (eight) digits, then every byte that is no digit, then bytes
+// that carry when the digits are looked for: the count stops at the first
+// other byte, and four (eight) digits count as such whatever follows.
 TEST(WordBytes, LeadingDigitsStopAtTheFirstOtherByte) {
-    for (std::size_t count = 0; count <= 4; ++count) {
+    for (std::size_t count = 0; count <= 8; ++count) {
         for (int other = 0; other < 256; ++other) {
             if (other >= '0' && other <= '9') continue;
             for (const char behind : {'7', '\xFF', '\x8A', ','}) {
-                std::string eight = std::string("9051", count) + static_cast<char>(other);
+                std::string eight = std::string("90517263", count) + static_cast<char>(other);
                 eight.resize(8, behind);
-                const std::size_t expected = count;
-                EXPECT_EQ(wordbytes::leadingDigits4(wordbytes::load(eight.data())), expected)
-                    << "count " << count << ", byte " << other << ", behind " << int{static_cast<unsigned char>(behind)};
+                const auto trace = testing::Message() << "count " << count << ", byte " << other << ", behind "
+                                                      << int{static_cast<unsigned char>(behind)};
+                const std::uint64_t w = wordbytes::load(eight.data());
+                EXPECT_EQ(wordbytes::leadingDigits8(w), count) << trace;
+                if (count <= 4) {
+                    EXPECT_EQ(wordbytes::leadingDigits4(w), count) << trace;
+                }
             }
         }
     }
     EXPECT_EQ(wordbytes::leadingDigits4(wordbytes::load("12345678")), 4u);
     EXPECT_EQ(wordbytes::leadingDigits4(wordbytes::load("0000\xFF\xFF\xFF\xFF")), 4u);
+    EXPECT_EQ(wordbytes::leadingDigits8(wordbytes::load("12345678")), 8u);
+    EXPECT_EQ(wordbytes::leadingDigits8(wordbytes::load("0000000\xFF")), 7u);
 }
 
 // A comparison of sixteen bytes gives one bit for each place where it
