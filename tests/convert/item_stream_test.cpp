@@ -261,49 +261,80 @@ TEST(ItemStream, EveryStopByteAtEveryPlaceOfALongItem) {
     }
 }
 
-// Reads `line` (4 items) once as texts and once as numbers in one pass, or
-// finds it no usual line, as told; then each item must be what the item read
-// of that kind gives, and the next read starts behind the line. A line that
-// is no usual one is left to the item reads untouched.
-void checkUsualLine(const std::string& line, bool expectUsual) {
+// The ways a contact's items are read from a usual line: the general
+// reads of a text and a number; where an item has a usual form, a report
+// of two or three digits, a serial number of up to eight, a one-digit
+// flag, a one-byte text; and, as the last way, the three empty items at a
+// contact's end taken together.
+enum class Way { text, oneByte, number, report, serial, digit, threeEmpty };
+
+// Reads `line` in one pass, each item its way (the last, a text or a
+// number, with the line end), or finds it no usual line, as told; then
+// each item must be what the item read of its kind gives, and the next read
+// starts behind the line. A line that is no usual one is left untouched.
+void checkReads(const std::string& line, const std::vector<Way>& ways, bool expectUsual) {
     TempDir dir;
     writeFile(dir / "items", line + "next,");
     FileTable files(dir.path().string());
-    for (const bool numbers : {false, true}) {
-        SCOPED_TRACE(numbers ? "as numbers" : "as texts");
-        files.openInput(1, "items");
-        files.openInput(2, "items");
-        UsualLine::Room room;
-        UsualLine usual(files.input(1), room);
-        bool read = true;
-        for (int k = 1; k <= 4 && read; ++k) {
-            SCOPED_TRACE("item " + std::to_string(k));
-            if (numbers) {
-                float number = -1;
-                read = usual.number(number, k == 4);
-                if (read) {
-                    EXPECT_EQ(number, readNumberItem(files.input(2)));
-                }
-            } else {
-                Text text = "before";
-                read = usual.text(text, k == 4);
-                if (read) {
-                    EXPECT_EQ(text, readTextItem(files.input(2)));
-                }
+    files.openInput(1, "items");
+    files.openInput(2, "items");
+    UsualLine::Room room;
+    UsualLine usual(files.input(1), room);
+    bool read = true;
+    for (std::size_t k = 0; k < ways.size() && read; ++k) {
+        SCOPED_TRACE("item " + std::to_string(k + 1));
+        const bool last = k + 1 == ways.size();
+        const Way way = ways[k];
+        if (way == Way::threeEmpty) {
+            // Texts held before that are not empty: an item left as it was shows.
+            std::array<Text, 3> texts = {"x", "", "yy"};
+            read = usual.emptyTexts(texts[0], texts[1], texts[2]);
+            if (read) {
+                for (const Text& text : texts) EXPECT_EQ(text, readTextItem(files.input(2)));
             }
+            continue;
         }
-        EXPECT_EQ(read, expectUsual);
+        if (way == Way::text || way == Way::oneByte) {
+            Text text = way == Way::oneByte ? "b" : "before";
+            read = way == Way::oneByte ? usual.text<1>(text) : usual.text(text, last);
+            if (read) {
+                EXPECT_EQ(text, readTextItem(files.input(2)));
+            }
+            continue;
+        }
+        float number = -1;
+        read = way == Way::report   ? usual.report(number)
+               : way == Way::serial ? usual.serial(number)
+               : way == Way::digit  ? usual.digit(number)
+                                    : usual.number(number, last);
         if (read) {
-            EXPECT_EQ(readTextItem(files.input(1)), "next");
-        } else {
-            // Nothing consumed: the item reads start at the line's start.
-            files.closeFile(2);
-            files.openInput(2, "items");
-            EXPECT_EQ(readTextItem(files.input(1)), readTextItem(files.input(2)));
-            EXPECT_EQ(readTextItem(files.input(1)), readTextItem(files.input(2)));
+            EXPECT_EQ(number, readNumberItem(files.input(2)));
         }
-        files.closeFile(1);
+    }
+    EXPECT_EQ(read, expectUsual);
+    if (read) {
+        EXPECT_EQ(readTextItem(files.input(1)), "next");
+    } else {
         files.closeFile(2);
+        files.openInput(2, "items");
+        // Nothing consumed: the item reads start at the line's start, up to
+        // the end of the data where a line has none.
+        const std::size_t items = ways.size() + (ways.back() == Way::threeEmpty ? 2 : 0);
+        for (std::size_t k = 0; k < items; ++k) {
+            Text left, fresh;
+            EXPECT_EQ(errorOf([&] { left = readTextItem(files.input(1)); }),
+                      errorOf([&] { fresh = readTextItem(files.input(2)); }));
+            EXPECT_EQ(left, fresh);
+        }
+    }
+}
+
+// Reads `line` (4 items) once as texts and once as numbers in one pass, or
+// finds it no usual line, as told (checkReads).
+void checkUsualLine(const std::string& line, bool expectUsual) {
+    for (const Way way : {Way::text, Way::number}) {
+        SCOPED_TRACE(way == Way::number ? "as numbers" : "as texts");
+        checkReads(line, std::vector<Way>(4, way), expectUsual);
     }
 }
 
@@ -475,60 +506,6 @@ TEST(ItemStream, AHeldLineTakenAgainEndsWhereItsItemsLeftEnd) {
     }
 }
 
-// The ways a contact's items are read from a usual line where each has a
-// usual form: a report of two or three digits, a serial number of up to
-// eight, a one-digit flag, a one-byte text; and the general reads.
-enum class Way { text, oneByte, number, report, serial, digit };
-
-// Reads `line` in one pass, each item its way (the last, a text or a
-// number, with the line end), or finds it no usual line, as told; then
-// each item must be what the item read of its kind gives, and the next read
-// starts behind the line. A line that is no usual one is left untouched.
-void checkReads(const std::string& line, const std::vector<Way>& ways, bool expectUsual) {
-    TempDir dir;
-    writeFile(dir / "items", line + "next,");
-    FileTable files(dir.path().string());
-    files.openInput(1, "items");
-    files.openInput(2, "items");
-    UsualLine::Room room;
-    UsualLine usual(files.input(1), room);
-    bool read = true;
-    for (std::size_t k = 0; k < ways.size() && read; ++k) {
-        SCOPED_TRACE("item " + std::to_string(k + 1));
-        const bool last = k + 1 == ways.size();
-        const Way way = ways[k];
-        if (way == Way::text || way == Way::oneByte) {
-            Text text = way == Way::oneByte ? "b" : "before";
-            read = way == Way::oneByte ? usual.text<1>(text) : usual.text(text, last);
-            if (read) {
-                EXPECT_EQ(text, readTextItem(files.input(2)));
-            }
-            continue;
-        }
-        float number = -1;
-        read = way == Way::report   ? usual.report(number)
-               : way == Way::serial ? usual.serial(number)
-               : way == Way::digit  ? usual.digit(number)
-                                    : usual.number(number, last);
-        if (read) {
-            EXPECT_EQ(number, readNumberItem(files.input(2)));
-        }
-    }
-    EXPECT_EQ(read, expectUsual);
-    if (read) {
-        EXPECT_EQ(readTextItem(files.input(1)), "next");
-    } else {
-        files.closeFile(2);
-        files.openInput(2, "items");
-        for (std::size_t k = 0; k < ways.size(); ++k) {
-            Text left, fresh;
-            EXPECT_EQ(errorOf([&] { left = readTextItem(files.input(1)); }),
-                      errorOf([&] { fresh = readTextItem(files.input(2)); }));
-            EXPECT_EQ(left, fresh);
-        }
-    }
-}
-
 // Each usual form is taken at once, and any other item read the general
 // way: every one must still be what the item read of its kind gives.
 TEST(ItemStream, TheUsualFormsOfAContactsItems) {
@@ -595,29 +572,7 @@ TEST(ItemStream, TheEmptyLastItemsOfAUsualLineTakenTogether) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TempDir dir;
-        writeFile(dir / "items", row.line + "next,");
-        FileTable files(dir.path().string());
-        files.openInput(1, "items");
-        files.openInput(2, "items");
-        UsualLine::Room room;
-        UsualLine usual(files.input(1), room);
-        std::array<Text, 4> items = {"before", "x", "", "yy"};
-        const bool read = usual.text(items[0]) && usual.emptyTexts(items[1], items[2], items[3]);
-        EXPECT_EQ(read, row.usual);
-        if (read) {
-            for (const Text& item : items) EXPECT_EQ(item, readTextItem(files.input(2)));
-            EXPECT_EQ(readTextItem(files.input(1)), "next");
-        } else {
-            // Nothing consumed: the item reads start at the line's start,
-            // up to the end of the data where a line has none.
-            for (int k = 0; k < 4; ++k) {
-                Text left, fresh;
-                EXPECT_EQ(errorOf([&] { left = readTextItem(files.input(1)); }),
-                          errorOf([&] { fresh = readTextItem(files.input(2)); }));
-                EXPECT_EQ(left, fresh);
-            }
-        }
+        checkReads(row.line, {Way::text, Way::threeEmpty}, row.usual);
     }
 }
 
