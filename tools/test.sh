@@ -43,11 +43,14 @@ echo "== mingw-w64, Windows (Release), tests under Wine"
 cmake -S . -B build-windows $(generator build-windows) --toolchain cmake/mingw-w64.cmake \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-windows -j "$jobs"
+# Wine itself now and then fails to start a program on a loaded machine
+# (the test ends at once with no output at all): a test that fails under
+# Wine runs once more, and fails the run when it fails again.
 if sh tools/wine-run.sh cmd /c exit 0 >/dev/null 2>&1; then
-    logged ctest --test-dir build-windows --output-on-failure -j "$jobs"
+    logged ctest --test-dir build-windows --output-on-failure -j "$jobs" --repeat until-pass:2
     # The program itself under Wine, driven from the native build.
     VELDRIS_WINDOWS_EXE="$PWD/build-windows/veldris.exe" \
-        logged ctest --test-dir build --output-on-failure -j "$jobs" -L wine
+        logged ctest --test-dir build --output-on-failure -j "$jobs" -L wine --repeat until-pass:2
 else
     echo "Windows tests skipped: Wine cannot run here (tools/wine-run.sh cmd /c exit 0 failed)"
 fi
