@@ -366,51 +366,50 @@ public:
     static constexpr std::size_t heldBytes = 256;
 
     // The line at the start of `held`, of which heldBytes are held at least.
-    explicit HeldLine(std::string_view held) : line_(held.data()), at_(line_) {}
+    // Its bytes are looked at 64 at a time, as masks of the commas, of the
+    // bytes below 0x2D and of the digits: each item is then found by the
+    // next comma of the mask and checked by the bits up to it, and no item
+    // waits for the look at the one before.
+    explicit HeldLine(std::string_view held) : line_(held.data()) { map(0); }
 
     // The next item, plain up to 15 bytes from 0x2D on, or a blank alone (an
     // empty item), and the comma behind it.
     [[gnu::always_inline]] bool text(std::string_view& item) {
-        const auto n = static_cast<std::size_t>(std::countr_zero(lowBytes(at_) | 1u << 15));
-        if (at_[n] == ',') {
-            item = {at_, n};
-            at_ += n + 1;
+        const std::size_t from = itemStart();
+        const std::size_t end = nextComma();
+        if (end >= mapped) return false;
+        if (end - from <= 15 && (low_ & between(from, end)) == 0) [[likely]] {
+            item = {line_ + base_ + from, end - from};
             return true;
         }
-        if (at_[0] == ' ' && at_[1] == ',') {
-            item = {at_, 0};
-            at_ += 2;
+        if (end == from + 1 && line_[base_ + from] == ' ') {
+            item = {line_ + base_ + from, 0};
             return true;
         }
         return false;
     }
     // The next two items as digits alone of the given lengths, such as a
-    // date and a time, each with its comma behind it: one look at their bytes.
+    // date and a time, each with its comma behind it.
     template <std::size_t FirstLength, std::size_t SecondLength>
     [[gnu::always_inline]] bool digitTexts(std::string_view& first, std::string_view& second) {
-        constexpr std::size_t secondAt = FirstLength + 1;
-        constexpr std::size_t secondEnd = secondAt + SecondLength;
-        static_assert(secondEnd < 16, "both items and their commas lie in sixteen bytes");
-        constexpr unsigned digitPlaces = ((1u << FirstLength) - 1) | ((1u << SecondLength) - 1) << secondAt;
-        const auto moved =
-            std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + digitsToBottom);
-        const unsigned found = wordbytes::markedBits(moved < aboveDigits) & ((2u << secondEnd) - 1);
-        if (found != digitPlaces || at_[FirstLength] != ',' || at_[secondEnd] != ',') return false;
-        first = {at_, FirstLength};
-        second = {at_ + secondAt, SecondLength};
-        at_ += secondEnd + 1;
+        const std::size_t from = itemStart();
+        const std::size_t firstEnd = nextComma();
+        const std::size_t secondEnd = nextComma();
+        if (secondEnd >= mapped || firstEnd != from + FirstLength || secondEnd != firstEnd + 1 + SecondLength ||
+            (~digits_ & between(from, secondEnd) & ~(std::uint64_t{1} << firstEnd)) != 0)
+            return false;
+        first = {line_ + base_ + from, FirstLength};
+        second = {line_ + base_ + firstEnd + 1, SecondLength};
         return true;
     }
     // The next item of up to eight digits (the most that a number of digits
     // alone keeps exactly or rounds as textToNumber does), and the comma
-    // behind it: the ninth byte counts as a byte other than a digit.
+    // behind it.
     [[gnu::always_inline]] bool digits(std::string_view& item) {
-        const auto moved = std::bit_cast<wordbytes::Compared16>(wordbytes::load16(at_) + digitsToBottom);
-        const unsigned others = ~wordbytes::markedBits(moved < aboveDigits);
-        const auto n = static_cast<std::size_t>(std::countr_zero(others | 1u << 8));
-        if (at_[n] != ',') return false;
-        item = {at_, n};
-        at_ += n + 1;
+        const std::size_t from = itemStart();
+        const std::size_t end = nextComma();
+        if (end >= mapped || end - from > 8 || (~digits_ & between(from, end)) != 0) return false;
+        item = {line_ + base_ + from, end - from};
         return true;
     }
     // The `Items` items left (at least three), up to the CR LF behind the
@@ -425,23 +424,25 @@ public:
     [[gnu::always_inline]] std::size_t rest() const {
         static_assert(Items >= 3 && 2 * Items <= 16, "the usual items left lie in sixteen bytes");
         constexpr unsigned own = (1u << 2 * Items) - 1;
-        const wordbytes::Bytes16 v = wordbytes::load16(at_);
+        const char* const at = line_ + at_;
+        const wordbytes::Bytes16 v = wordbytes::load16(at);
         const unsigned same = wordbytes::markedBits(v == wordbytes::load16(usualRest<Items>.data())) | oneByteItems;
-        if ((same & own) == own && (lowBytes(at_) & oneByteItems) == 0) [[likely]]
-            return static_cast<std::size_t>(at_ - line_) + 2 * Items;
-        return restFrom(line_, at_, Items);
+        if ((same & own) == own && (lowBytes(at) & oneByteItems) == 0) [[likely]]
+            return at_ + 2 * Items;
+        return restFrom(line_, at, Items);
     }
     // The same by the look at every form alone, for any count of items.
-    std::size_t anyRest(std::size_t items) const { return restFrom(line_, at_, items); }
+    std::size_t anyRest(std::size_t items) const { return restFrom(line_, line_ + at_, items); }
 
     // The size of the whole line with its CR LF, for a line whose items
     // left rest() has taken before: up to the first CR within 64 bytes, or
     // 0 where there is none, or no LF behind it.
     [[gnu::always_inline]] std::size_t lineEnd() const {
+        const char* const at = line_ + at_;
         for (std::size_t b = 0; b < 64; b += 16) {
-            if (const unsigned crs = wordbytes::markedBits(wordbytes::load16(at_ + b) == '\r')) {
+            if (const unsigned crs = wordbytes::markedBits(wordbytes::load16(at + b) == '\r')) {
                 const std::size_t end = b + static_cast<std::size_t>(std::countr_zero(crs));
-                return end < 63 && at_[end + 1] == '\n' ? static_cast<std::size_t>(at_ - line_) + end + 2 : 0;
+                return end < 63 && at[end + 1] == '\n' ? at_ + end + 2 : 0;
             }
         }
         return 0;
@@ -466,9 +467,52 @@ private:
         return bytes;
     }();
 
+    // The bytes looked at as masks at a time, from base_ on: bit i for byte
+    // base_ + i. An item starts within them, or they are looked at anew
+    // from its start; 16 bytes from there hold it and its comma.
+    static constexpr std::size_t mapped = 64;
+    [[gnu::always_inline]] std::size_t itemStart() {
+        if (commas_ == 0) [[unlikely]]
+            map(at_);
+        return at_ - base_;
+    }
+    // The masks of the bytes from `from` on, where the buffer holds them
+    // (else none, which no item check passes).
+    void map(std::size_t from) {
+        base_ = from;
+        commas_ = low_ = digits_ = 0;
+        if (from + mapped > heldBytes) return;
+        for (std::size_t b = 0; b < mapped; b += 16) {
+            const char* const p = line_ + from + b;
+            const wordbytes::Bytes16 v = wordbytes::load16(p);
+            const auto moved = std::bit_cast<wordbytes::Compared16>(v + digitsToBottom);
+            commas_ |= std::uint64_t{wordbytes::markedBits(v == ',')} << b;
+            low_ |= std::uint64_t{lowBytes(p)} << b;
+            digits_ |= std::uint64_t{wordbytes::markedBits(moved < aboveDigits)} << b;
+        }
+    }
+    // The place of the next comma among the bytes looked at, which it
+    // passes; 64 where none is left, which no item check passes.
+    [[gnu::always_inline]] std::size_t nextComma() {
+        const auto end = static_cast<std::size_t>(std::countr_zero(commas_));
+        commas_ &= commas_ - 1;
+        at_ = base_ + end + 1;
+        return end;
+    }
+    // The bits of the bytes from `from` up to `end`, which lies below 64.
+    static std::uint64_t between(std::size_t from, std::size_t end) {
+        return ((std::uint64_t{1} << end) - 1) & ~((std::uint64_t{1} << from) - 1);
+    }
+
     const char* line_;
+    // The bytes looked at: from base_ on, the commas not yet passed, the
+    // bytes below 0x2D and the digits.
+    std::size_t base_ = 0;
+    std::uint64_t commas_ = 0;
+    std::uint64_t low_ = 0;
+    std::uint64_t digits_ = 0;
     // Where the next item starts.
-    const char* at_;
+    std::size_t at_ = 0;
 };
 
 // One line text of a contest data file, where only ";" separates fields and
