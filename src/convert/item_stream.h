@@ -378,12 +378,13 @@ public:
         const std::size_t from = itemStart();
         const std::size_t end = nextComma();
         if (end >= mapped) return false;
-        if (end - from <= 15 && (low_ & between(from, end)) == 0) [[likely]] {
-            item = {line_ + base_ + from, end - from};
+        // No byte below 0x2D before the comma.
+        if (const std::size_t n = end - from; n <= 15 && firstLowFrom(from) == n) [[likely]] {
+            item = {window_ + from, n};
             return true;
         }
-        if (end == from + 1 && line_[base_ + from] == ' ') {
-            item = {line_ + base_ + from, 0};
+        if (end == from + 1 && window_[from] == ' ') {
+            item = {window_ + from, 0};
             return true;
         }
         return false;
@@ -396,10 +397,10 @@ public:
         const std::size_t firstEnd = nextComma();
         const std::size_t secondEnd = nextComma();
         if (secondEnd >= mapped || firstEnd != from + FirstLength || secondEnd != firstEnd + 1 + SecondLength ||
-            (~digits_ & between(from, secondEnd) & ~(std::uint64_t{1} << firstEnd)) != 0)
+            digitsFrom(from) != FirstLength || digitsFrom(firstEnd + 1) != SecondLength)
             return false;
-        first = {line_ + base_ + from, FirstLength};
-        second = {line_ + base_ + firstEnd + 1, SecondLength};
+        first = {window_ + from, FirstLength};
+        second = {window_ + firstEnd + 1, SecondLength};
         return true;
     }
     // The next item of up to eight digits (the most that a number of digits
@@ -408,8 +409,9 @@ public:
     [[gnu::always_inline]] bool digits(std::string_view& item) {
         const std::size_t from = itemStart();
         const std::size_t end = nextComma();
-        if (end >= mapped || end - from > 8 || (~digits_ & between(from, end)) != 0) return false;
-        item = {line_ + base_ + from, end - from};
+        const std::size_t n = end - from;
+        if (end >= mapped || n > 8 || digitsFrom(from) != n) return false;
+        item = {window_ + from, n};
         return true;
     }
     // The `Items` items left (at least three), up to the CR LF behind the
@@ -424,25 +426,25 @@ public:
     [[gnu::always_inline]] std::size_t rest() const {
         static_assert(Items >= 3 && 2 * Items <= 16, "the usual items left lie in sixteen bytes");
         constexpr unsigned own = (1u << 2 * Items) - 1;
-        const char* const at = line_ + at_;
+        const char* const at = window_ + at_;
         const wordbytes::Bytes16 v = wordbytes::load16(at);
         const unsigned same = wordbytes::markedBits(v == wordbytes::load16(usualRest<Items>.data())) | oneByteItems;
         if ((same & own) == own && (lowBytes(at) & oneByteItems) == 0) [[likely]]
-            return at_ + 2 * Items;
+            return static_cast<std::size_t>(at - line_) + 2 * Items;
         return restFrom(line_, at, Items);
     }
     // The same by the look at every form alone, for any count of items.
-    std::size_t anyRest(std::size_t items) const { return restFrom(line_, line_ + at_, items); }
+    std::size_t anyRest(std::size_t items) const { return restFrom(line_, window_ + at_, items); }
 
     // The size of the whole line with its CR LF, for a line whose items
     // left rest() has taken before: up to the first CR within 64 bytes, or
     // 0 where there is none, or no LF behind it.
     [[gnu::always_inline]] std::size_t lineEnd() const {
-        const char* const at = line_ + at_;
+        const char* const at = window_ + at_;
         for (std::size_t b = 0; b < 64; b += 16) {
             if (const unsigned crs = wordbytes::markedBits(wordbytes::load16(at + b) == '\r')) {
                 const std::size_t end = b + static_cast<std::size_t>(std::countr_zero(crs));
-                return end < 63 && at[end + 1] == '\n' ? at_ + end + 2 : 0;
+                return end < 63 && at[end + 1] == '\n' ? static_cast<std::size_t>(at - line_) + end + 2 : 0;
             }
         }
         return 0;
@@ -467,27 +469,27 @@ private:
         return bytes;
     }();
 
-    // The bytes looked at as masks at a time, from base_ on: bit i for byte
-    // base_ + i. An item starts within them, or they are looked at anew
+    // The bytes looked at as masks at a time, from window_ on: bit i for
+    // byte i there. An item starts within them, or they are looked at anew
     // from its start; 16 bytes from there hold it and its comma.
     static constexpr std::size_t mapped = 64;
     [[gnu::always_inline]] std::size_t itemStart() {
         if (commas_ == 0) [[unlikely]]
-            map(at_);
-        return at_ - base_;
+            map(static_cast<std::size_t>(window_ - line_) + at_);
+        return at_;
     }
     // The masks of the bytes from `from` on, where the buffer holds them
     // (else none, which no item check passes).
     void map(std::size_t from) {
-        base_ = from;
+        window_ = line_ + from;
+        at_ = 0;
         commas_ = low_ = digits_ = 0;
         if (from + mapped > heldBytes) return;
         for (std::size_t b = 0; b < mapped; b += 16) {
-            const char* const p = line_ + from + b;
-            const wordbytes::Bytes16 v = wordbytes::load16(p);
+            const wordbytes::Bytes16 v = wordbytes::load16(window_ + b);
             const auto moved = std::bit_cast<wordbytes::Compared16>(v + digitsToBottom);
             commas_ |= std::uint64_t{wordbytes::markedBits(v == ',')} << b;
-            low_ |= std::uint64_t{lowBytes(p)} << b;
+            low_ |= std::uint64_t{lowBytes(window_ + b)} << b;
             digits_ |= std::uint64_t{wordbytes::markedBits(moved < aboveDigits)} << b;
         }
     }
@@ -496,22 +498,26 @@ private:
     [[gnu::always_inline]] std::size_t nextComma() {
         const auto end = static_cast<std::size_t>(std::countr_zero(commas_));
         commas_ &= commas_ - 1;
-        at_ = base_ + end + 1;
+        at_ = end + 1;
         return end;
     }
-    // The bits of the bytes from `from` up to `end`, which lies below 64.
-    static std::uint64_t between(std::size_t from, std::size_t end) {
-        return ((std::uint64_t{1} << end) - 1) & ~((std::uint64_t{1} << from) - 1);
+    // How many bytes from `from` (below 64) are from 0x2D on, and how many
+    // are digits, before any other.
+    [[gnu::always_inline]] std::size_t firstLowFrom(std::size_t from) const {
+        return static_cast<std::size_t>(std::countr_zero(low_ >> from));
+    }
+    [[gnu::always_inline]] std::size_t digitsFrom(std::size_t from) const {
+        return static_cast<std::size_t>(std::countr_zero(~digits_ >> from));
     }
 
     const char* line_;
-    // The bytes looked at: from base_ on, the commas not yet passed, the
+    // The bytes looked at: from window_ on, the commas not yet passed, the
     // bytes below 0x2D and the digits.
-    std::size_t base_ = 0;
+    const char* window_ = nullptr;
     std::uint64_t commas_ = 0;
     std::uint64_t low_ = 0;
     std::uint64_t digits_ = 0;
-    // Where the next item starts.
+    // Where the next item starts, from window_ on.
     std::size_t at_ = 0;
 };
 
