@@ -11,7 +11,8 @@
 # For each: the median of 5 wall times; file_floor, the same file work with
 # no conversion (the data file read, tmp.$$$ written afresh and read back as
 # often as the run reads it, the output written through to the disk and
-# renamed into place, standard output written), median of 5; `cat` of the
+# renamed into place, standard output written), median of 5, each run of it
+# in turn with one of the program's; `cat` of the
 # data file, tmp.$$$ (as often as it is read) and the output into
 # /dev/null, median of 5; the ratios against both; the peak memory (maximum
 # resident set) and the write calls (strace -c, when strace is there). Then
@@ -52,6 +53,15 @@ median() {
         t0=$(date +%s.%N); "$@" >/dev/null 2>&1; t1=$(date +%s.%N)
         echo "$t0 $t1" | awk '{ printf "%.6f\n", $2 - $1 }'
     done | sort -n | sed -n 3p
+}
+# The medians of five runs of two commands taken in turns, so that both
+# meet the same state of the machine and its disk: "<first> <second>".
+medians_in_turns() {
+    for _ in 1 2 3 4 5; do
+        t0=$(date +%s.%N); "$1" >/dev/null 2>&1; t1=$(date +%s.%N); "$2" >/dev/null 2>&1; t2=$(date +%s.%N)
+        echo "$t0 $t1 $t2" | awk '{ printf "%.6f %.6f\n", $2 - $1, $3 - $2 }'
+    done >turns.txt
+    echo "$(cut -d' ' -f1 turns.txt | sort -n | sed -n 3p) $(cut -d' ' -f2 turns.txt | sort -n | sed -n 3p)"
 }
 ratio() { echo "$1 $2" | awk '{ printf "%.1f", $1 / $2 }'; }
 ms() { echo "$1" | awk '{ printf "%.1f ms", $1 * 1000 }'; }
@@ -104,10 +114,10 @@ for contacts in $sizes_timed; do
         run "$kind"
         [ -s "$output" ] || { echo "$contacts contacts, $kind: the program wrote no $output" >&2; exit 1; }
         cp "$output" "first.$kind"
-        eval "time_${kind}_$contacts=$(median "run_$kind")"
-        cmp -s "$output" "first.$kind" || { echo "$contacts contacts, $kind: the runs wrote different files" >&2; exit 1; }
         floor_args="$(wc -c <'tmp.$$$') FLOOR.OUT $(wc -c <"$output") $(wc -c <"$kind.txt") $(reads_of "$kind")"
-        eval "floor_${kind}_$contacts=$(median file_work)"
+        set -- $(medians_in_turns "run_$kind" file_work)
+        eval "time_${kind}_$contacts=$1 floor_${kind}_$contacts=$2"
+        cmp -s "$output" "first.$kind" || { echo "$contacts contacts, $kind: the runs wrote different files" >&2; exit 1; }
         cat_reads=$(reads_of "$kind") cat_output=$output
         eval "cat_${kind}_$contacts=$(median cat_files)"
         eval "peak_${kind}_$contacts=$(peak_kb "$kind")"
