@@ -24,7 +24,8 @@
 #     sh bench/conversion_bench.sh [build directory]     (default build-bench)
 #
 # VELDRIS_BENCH_SIZES replaces the list of sizes timed, VELDRIS_BENCH_BIG
-# the size whose memory alone is measured (empty: none). With
+# the size whose memory alone is measured (empty: none), VELDRIS_BENCH_KINDS
+# the list of kinds of run. With
 # VELDRIS_WINDOWS_EXE set to a cross-built veldris.exe, that program runs
 # the same piped conversions under Wine (tools/wine-run.sh) as well.
 #
@@ -45,7 +46,7 @@ veldris=$build/veldris
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 keys='\r3\r35\rn0'  # Enter, group 3, 35 a page, no form feed, margin 0
-kinds="piped batch edi pdf"
+kinds=${VELDRIS_BENCH_KINDS:-piped batch edi pdf}
 
 # Wall time of a command in seconds, median of five runs.
 median() {
@@ -124,12 +125,14 @@ for contacts in $sizes_timed; do
         if command -v strace >/dev/null; then w=$(write_calls "$kind"); else w="(no strace)"; fi
         eval "writes_${kind}_$contacts=\$w"
     done
-    if [ -n "${VELDRIS_WINDOWS_EXE:-}" ]; then
+    # The runs beside the piped one compare their logs with its log.
+    case " $kinds " in *" piped "*) piped=yes ;; *) piped= ;; esac
+    if [ -n "${VELDRIS_WINDOWS_EXE:-}" ] && [ -n "$piped" ]; then
         under_wine
         cmp -s WINE.LOG 04029603.LOG || { echo "$contacts contacts: the log written under Wine differs" >&2; exit 1; }
         eval "wine_$contacts=$(median under_wine)"
     fi
-    if [ "$contacts" = 200000 ]; then
+    if [ "$contacts" = 200000 ] && [ -n "$piped" ]; then
         in_pty 2>/dev/null
         cmp -s PTY.LOG 04029603.LOG || { echo "the log written in the terminal differs" >&2; exit 1; }
         pty_200000=$(median in_pty)
@@ -186,7 +189,7 @@ if [ -n "${pty_200000:-}" ]; then
     echo "80x25 pseudo-terminal, 200 000 contacts: $(ms "$pty_200000") (piped x $(ratio "$pty_200000" "$time_piped_200000"))"
     echo "console model, 200 000 contacts: $model"
 fi
-if [ -n "${VELDRIS_WINDOWS_EXE:-}" ]; then
+if [ -n "${VELDRIS_WINDOWS_EXE:-}" ] && [ -n "$piped" ]; then
     echo
     echo "| contacts | Windows program under Wine, piped | against the native program |"
     echo "|---|---|---|"
