@@ -506,6 +506,42 @@ TEST(ItemStream, AHeldLineTakenAgainEndsWhereItsItemsLeftEnd) {
     }
 }
 
+// A held line's first ten items are looked at in pieces of 64 bytes, each
+// piece from an item's start: a call and a mode of every length put the
+// items behind them at every place around a piece's end, where each item
+// must still be found whole, and a byte that no item holds must still be
+// seen as such.
+TEST(ItemStream, AHeldLinesItemsAcrossTheBytesLookedAtOnce) {
+    for (std::size_t callLength = 1; callLength <= 15; ++callLength) {
+        for (std::size_t modeLength = 0; modeLength <= 15; ++modeLength) {
+            const std::vector<std::string> items = {
+                "19960203", "1403", "Q" + std::string(callLength - 1, 'A'), "599", "12345678", "57", "7",
+                std::string(modeLength, 'M'), "JO40VH", "123456"};
+            for (const char* bad : {"", "digit", "text"}) {
+                std::vector<std::string> written = items;
+                if (std::string(bad) == "digit") written[9] = "12x456";
+                if (std::string(bad) == "text") written[8] = "JO40VH" + std::string(10, 'K');
+                std::string held;
+                for (const std::string& item : written) held += item + ",";
+                held += "1,E, , ,\r\n";
+                const std::size_t size = held.size();
+                held.resize(HeldLine::heldBytes, 'x');
+                SCOPED_TRACE(held.substr(0, size));
+                HeldLine line(held);
+                std::array<std::string_view, 10> found;
+                const bool digits[10] = {false, false, false, true, true, true, true, false, false, true};
+                ASSERT_TRUE((line.digitTexts<8, 4>(found[0], found[1])));
+                bool all = true;
+                for (std::size_t k = 2; k < 10 && all; ++k) all = digits[k] ? line.digits(found[k]) : line.text(found[k]);
+                EXPECT_EQ(all, std::string(bad).empty());
+                if (!all) continue;
+                for (std::size_t k = 0; k < 10; ++k) EXPECT_EQ(found[k], written[k]) << "item " << k + 1;
+                EXPECT_EQ(line.rest<5>(), size);
+            }
+        }
+    }
+}
+
 // Each usual form is taken at once, and any other item read the general
 // way: every one must still be what the item read of its kind gives.
 TEST(ItemStream, TheUsualFormsOfAContactsItems) {
