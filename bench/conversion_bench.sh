@@ -47,6 +47,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 keys='\r3\r35\rn0'  # Enter, group 3, 35 a page, no form feed, margin 0
 kinds=${VELDRIS_BENCH_KINDS:-piped batch edi pdf}
+# The terminal, console model and Wine runs compare their logs with the
+# piped run's log: they run only beside it.
+case " $kinds " in *" piped "*) piped=yes ;; *) piped= ;; esac
 
 # Wall time of a command in seconds, median of five runs.
 median() {
@@ -125,8 +128,6 @@ for contacts in $sizes_timed; do
         if command -v strace >/dev/null; then w=$(write_calls "$kind"); else w="(no strace)"; fi
         eval "writes_${kind}_$contacts=\$w"
     done
-    # The runs beside the piped one compare their logs with its log.
-    case " $kinds " in *" piped "*) piped=yes ;; *) piped= ;; esac
     if [ -n "${VELDRIS_WINDOWS_EXE:-}" ] && [ -n "$piped" ]; then
         under_wine
         cmp -s WINE.LOG 04029603.LOG || { echo "$contacts contacts: the log written under Wine differs" >&2; exit 1; }
