@@ -57,20 +57,31 @@ long long writeOutputs(Program& p, std::span<RecordOutput* const> outputs) {
     std::ranges::copy_if(outputs, std::back_inserter(surveying),
                          [](const RecordOutput* out) { return out->surveysFirst(); });
     // The pass before the outputs begin, for those that survey first.
+    LogHeader header;
+    long long contacts = 0;
     if (!surveying.empty()) {
-        reader.readLogHeader();
-        eachContact(
+        header = reader.readLogHeader();
+        contacts = eachContact(
             reader, surveying, true, [](RecordOutput& out, const HeldContact& c) { return out.surveyHeld(c); },
             [](RecordOutput& out, const QsoRecord& qso) { out.survey(qso); });
-        reader.rewind();
     }
-    const LogHeader header = reader.readLogHeader();
+    // The pass of the outputs that did not write their contacts in the survey.
+    std::vector<RecordOutput*> writing;
+    std::ranges::copy_if(outputs, std::back_inserter(writing),
+                         [](const RecordOutput* out) { return !out->wroteInSurvey(); });
+    if (!writing.empty()) {
+        if (!surveying.empty()) reader.rewind();
+        header = reader.readLogHeader();
+    }
     for (RecordOutput* out : outputs) out->begin(header);
-    // Held contacts only where every output takes them.
-    const bool held = std::ranges::all_of(outputs, [](const RecordOutput* out) { return out->takesHeldContacts(); });
-    const long long contacts = eachContact(
-        reader, outputs, held, [](RecordOutput& out, const HeldContact& c) { return out.contactHeld(c); },
-        [](RecordOutput& out, const QsoRecord& qso) { out.contact(qso); });
+    if (!writing.empty()) {
+        // Held contacts only where every output takes them.
+        const bool held =
+            std::ranges::all_of(writing, [](const RecordOutput* out) { return out->takesHeldContacts(); });
+        contacts = eachContact(
+            reader, writing, held, [](RecordOutput& out, const HeldContact& c) { return out.contactHeld(c); },
+            [](RecordOutput& out, const QsoRecord& qso) { out.contact(qso); });
+    }
     for (RecordOutput* out : outputs) out->end();
     for (RecordOutput* out : outputs) out->close();
     reader.close();

@@ -14,7 +14,8 @@ namespace veldris {
 // Announces the target on the screen, opens every output, then reads the
 // log header and every contact and gives each to the outputs in their
 // order; at the end of the data each output ends, then each is closed. An
-// output that surveys first is shown every contact in a pass before.
+// output that surveys first is shown every contact in a pass before; one
+// that wrote them there is not shown them again.
 // Gives the number of contacts.
 long long writeOutputs(Program& p, std::span<RecordOutput* const> outputs);
 

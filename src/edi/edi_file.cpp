@@ -9,6 +9,7 @@ EdiFile::EdiFile(Program& p, const EdiHeaderValues& station) : p_(p), station_(s
 void EdiFile::open() {
     p_.stepOrStopWithFileError(p_.state.names.targetFile,
                               [&] { p_.files.openReplacing(fileNumber::log, p_.state.names.targetFile); });
+    early_ = p_.files.replacesAtClose(fileNumber::log);
 }
 
 void EdiFile::stop(const EdiStop& why) {
@@ -19,12 +20,47 @@ void EdiFile::stop(const EdiStop& why) {
 void EdiFile::survey(const QsoRecord& qso) {
     ++surveyed_;
     if (!addUsualEdiContact(summary_, qso)) surveyOther(qso);
+    if (!early_) return;
+    const std::size_t most = ediQsoRecordLineRoom(qso);
+    if (most > roomSize_) makeEarlyRoom(most);
+    if (early_) endEarlyLine(putEdiQsoRecordLine(room_, qso, true));
 }
 
 bool EdiFile::surveyHeld(const HeldContact& contact) {
     if (!addHeldEdiContact(summary_, contact)) return false;
     ++surveyed_;
+    if (!early_) return true;
+    if (ediHeldQsoRecordLineRoom > roomSize_) makeEarlyRoom(ediHeldQsoRecordLineRoom);
+    // A contact taken so is one whose line is written from its bytes.
+    if (early_) endEarlyLine(putHeldEdiQsoRecordLine(room_, contact, true));
     return true;
+}
+
+void EdiFile::makeEarlyRoom(std::size_t most) {
+    try {
+        room_ = p_.files.lineRoom(fileNumber::log, most);
+        roomSize_ = most;
+    } catch (const Error&) {
+        dropEarlyLines();
+    }
+}
+
+void EdiFile::endEarlyLine(const char* end) {
+    // The line shows the mode code, as every line before it.
+    if (end == nullptr || !summary_.modeWords) return dropEarlyLines();
+    try {
+        room_ = p_.files.endLineAt(fileNumber::log, end, roomSize_);
+    } catch (const Error&) {
+        // The second pass meets the failure again, and stops on it there.
+        dropEarlyLines();
+    }
+}
+
+void EdiFile::dropEarlyLines() {
+    early_ = false;
+    room_ = nullptr;
+    roomSize_ = 0;
+    p_.writeOrStop(p_.state.names.targetFile, [&] { p_.files.dropWritten(fileNumber::log); });
 }
 
 void EdiFile::surveyOther(const QsoRecord& qso) {
@@ -43,8 +79,15 @@ void EdiFile::begin(const LogHeader& header) {
         stop(why);
     }
     for (const Text& notice : notices_) p_.notice(notice);
-    for (const Text& line : lines) writeLine(line);
-    roomSize_ = 0;  // no room held for the record lines yet
+    if (early_) {
+        Text front;
+        for (const Text& line : lines) (front += line) += "\r\n";
+        p_.writeOrStop(p_.state.names.targetFile, [&] { p_.files.putInFront(fileNumber::log, front); });
+    } else {
+        for (const Text& line : lines) writeLine(line);
+    }
+    room_ = nullptr;
+    roomSize_ = 0;  // no room held for the record lines of a second pass yet
 }
 
 void EdiFile::contact(const QsoRecord& qso) {

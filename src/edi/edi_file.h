@@ -1,6 +1,15 @@
 // The EDI file of a run: its header, which counts and sums the contacts,
 // and one record line per contact, written as CR LF lines to file 2, which
 // replaces the target only when it is complete.
+//
+// The header needs every contact's figures, so the contacts are surveyed
+// in a pass of their own, which also checks every value before the header
+// is made. Where file 2 is a new file, that pass writes the record lines
+// to it as well, and the header is put in front of them. A record line
+// shows the mode code only where item 8 is a mode word in every contact:
+// the first contact whose item 8 is none drops the lines written, as does
+// a write that fails, and the record lines are then written in a second
+// pass behind the header, as for any other file 2.
 #pragma once
 
 #include "control/program.h"
@@ -15,11 +24,10 @@ public:
     EdiFile(Program& p, const EdiHeaderValues& station);
 
     void open() override;
-    // The header needs every contact's figures: a pass of its own, which
-    // also checks every value before the first line is written.
     bool surveysFirst() const override { return true; }
     void survey(const QsoRecord& qso) override;
     bool surveyHeld(const HeldContact& contact) override;
+    bool wroteInSurvey() const override { return early_; }
     void begin(const LogHeader& header) override;
     void contact(const QsoRecord& qso) override;
     bool takesHeldContacts() const override { return true; }
@@ -35,6 +43,11 @@ private:
     [[gnu::noinline]] void surveyOther(const QsoRecord& qso);
     // Room for a record line of up to `most` bytes, larger than the room held.
     [[gnu::noinline]] void makeRoom(std::size_t most);
+    // The same in the survey, and the end of the survey's record line at
+    // `end`: the lines written in the survey are dropped where either fails.
+    [[gnu::noinline]] void makeEarlyRoom(std::size_t most);
+    void endEarlyLine(const char* end);
+    [[gnu::noinline]] void dropEarlyLines();
     void writeLine(std::string_view text);
     [[noreturn]] void stop(const EdiStop& why);
 
@@ -43,6 +56,8 @@ private:
     EdiSummary summary_;
     EdiNotices notices_;
     long long surveyed_ = 0;
+    // The survey writes the record lines, and they are all there so far.
+    bool early_ = false;
     // The room for the next record line, held by the file table.
     char* room_ = nullptr;
     std::size_t roomSize_ = 0;

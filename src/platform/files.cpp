@@ -79,6 +79,32 @@ void FileTable::flush(int number) {
     handOver(slot, slot.held);
 }
 
+bool FileTable::replacesAtClose(int number) { return !outputSlot(number).newFile.empty(); }
+
+void FileTable::putInFront(int number, std::string_view front) {
+    Slot& slot = outputSlot(number);
+    if (slot.newFile.empty()) raiseError(err::badFileMode);
+    handOver(slot, slot.held);
+    hostfiles::insertFront(slot.descriptor, slot.handedOver, front);
+    slot.handedOver += static_cast<long long>(front.size());
+    // The last line end moved back with the bytes behind the front, or is
+    // the front's own.
+    if (slot.kept > 0)
+        slot.kept += static_cast<long long>(front.size());
+    else if (const std::size_t end = front.rfind(lineEnd); end != std::string_view::npos)
+        slot.kept = static_cast<long long>(end + lineEnd.size());
+}
+
+void FileTable::dropWritten(int number) {
+    Slot& slot = outputSlot(number);
+    if (slot.newFile.empty()) raiseError(err::badFileMode);
+    hostfiles::cut(slot.descriptor, 0);
+    slot.held = 0;
+    slot.wholeLines = 0;
+    slot.handedOver = 0;
+    slot.kept = 0;
+}
+
 std::size_t FileTable::handOverBlocks(int number) {
     Slot& slot = outputSlot(number);
     handOverWholeBlocks(slot);

@@ -168,6 +168,16 @@ public:
     }
     // Hands everything held for the output file to the host now.
     void flush(int number);
+    // Whether the output file `number` is a new file that closeFile puts in
+    // place (openReplacing of a regular file): what it holds may then be
+    // moved or dropped before that, by the two calls below (54 for another).
+    bool replacesAtClose(int number);
+    // Hands over everything held, then puts `front` in front of all the file
+    // holds, which moves back to make room for it.
+    void putInFront(int number, std::string_view front);
+    // Drops all the file holds and all that is held for it, as if it had
+    // just been opened.
+    void dropWritten(int number);
     // For a file of no lines: hands over the held bytes as far as the file
     // then holds whole blocks; returns the bytes still held.
     std::size_t handOverBlocks(int number);

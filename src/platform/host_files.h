@@ -18,6 +18,12 @@ namespace veldris::hostfiles {
 void write(int descriptor, std::string_view bytes, long long keep);
 // Moves the read and write position to the start of the file.
 void rewind(int descriptor);
+// Puts `front` in front of the first `size` bytes of the file, which move
+// back to make room for it, the last of them first; the position is then
+// behind them.
+void insertFront(int descriptor, long long size, std::string_view front);
+// Cuts the file to its first `size` bytes and moves the position there.
+void cut(int descriptor, long long size);
 // The size and times of the file now.
 FileStamp stamp(int descriptor);
 // Writes what the file holds through to the disk: number 0, or the failure.

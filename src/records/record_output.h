@@ -45,6 +45,10 @@ public:
     // The same for a contact whose line the reader holds, taken as it lies:
     // false, and nothing counted, for one the output wants as a record.
     virtual bool surveyHeld(const HeldContact&) { return false; }
+    // An output that surveys first may write its contacts in that pass
+    // already, ahead of its beginning, which then puts them behind it: true
+    // once it has, and it is shown no contact again.
+    virtual bool wroteInSurvey() const { return false; }
     virtual void begin(const LogHeader& header) = 0;
     virtual void contact(const QsoRecord& qso) = 0;
     // An output that may write a contact whose line the reader holds as it

@@ -126,6 +126,66 @@ TEST(FileTable, LinesBuiltInPlaceGoOverAsWrittenLinesDo) {
     EXPECT_TRUE(readFile(dir / "built.LOG").ends_with("\r\n"));
 }
 
+// What a new file holds can be moved back to put a front before it, or
+// dropped, before it takes its target's place: the lines held and those
+// handed over alike, also where the bytes moved are more than are moved at
+// once. The target keeps its content meanwhile, and what is written later
+// goes behind.
+TEST(FileTable, ANewFileTakesAFrontBeforeWhatItHoldsOrDropsIt) {
+    TempDir dir;
+    for (const std::size_t lines : {0, 1, 2000, 20000}) {
+        for (const std::string& front : {std::string(), std::string("[HEAD]\r\nkey=1\r\n"), std::string(70000, 'f')}) {
+            SCOPED_TRACE(std::to_string(lines) + " lines, a front of " + std::to_string(front.size()));
+            writeFile(dir / "OUT.EDI", "the earlier file\r\n");
+            FileTable files(dir.path().string());
+            files.openReplacing(2, "OUT.EDI");
+            ASSERT_TRUE(files.replacesAtClose(2));
+            std::string expected;
+            for (std::size_t k = 0; k < lines; ++k) {
+                const std::string line = std::to_string(k) + std::string(k % 53, 'x');
+                files.writeText(2, line);
+                files.endLine(2);
+                expected += line + "\r\n";
+            }
+            files.putInFront(2, front);
+            files.writeText(2, "behind");
+            files.endLine(2);
+            EXPECT_EQ(readFile(dir / "OUT.EDI"), "the earlier file\r\n");
+            files.closeFile(2);
+            EXPECT_TRUE(readFile(dir / "OUT.EDI") == front + expected + "behind\r\n");
+        }
+    }
+    for (const std::size_t lines : {0, 3, 20000}) {
+        FileTable files(dir.path().string());
+        files.openReplacing(2, "OUT.EDI");
+        for (std::size_t k = 0; k < lines; ++k) {
+            files.writeText(2, "dropped line");
+            files.endLine(2);
+        }
+        files.writeText(2, "piece");
+        files.dropWritten(2);
+        files.writeText(2, "kept");
+        files.endLine(2);
+        files.closeFile(2);
+        EXPECT_EQ(readFile(dir / "OUT.EDI"), "kept\r\n") << lines << " lines";
+    }
+    // A file written directly has nothing to move.
+    FileTable files(dir.path().string());
+    files.openOutput(3, "PLAIN.EDI");
+    EXPECT_FALSE(files.replacesAtClose(3));
+    EXPECT_EQ(errorOf([&] { files.putInFront(3, "front"); }), err::badFileMode);
+    EXPECT_EQ(errorOf([&] { files.dropWritten(3); }), err::badFileMode);
+    EXPECT_EQ(errorOf([&] { files.replacesAtClose(4); }), err::badFileNumber);
+    // A stop before the close leaves the target as it was.
+    files.openReplacing(2, "OUT.EDI");
+    files.writeText(2, "line");
+    files.endLine(2);
+    files.putInFront(2, "front\r\n");
+    files.closeAll();
+    EXPECT_EQ(readFile(dir / "OUT.EDI"), "kept\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
 TEST(FileTable, NumbersAreOpenedUsedAndFreedAgain) {
     TempDir dir;
     writeFile(dir / "in.DAT", "x");

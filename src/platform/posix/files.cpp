@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/host_files.h"
@@ -138,6 +140,35 @@ std::optional<Identity> identityOf(const std::string& path) {
     const std::string leaf = path.substr(slash + 1);
     if (leaf.empty() || ::stat(directoryOf(path).c_str(), &st) != 0) return std::nullopt;
     return Identity{st.st_dev, st.st_ino, leaf};
+}
+
+// The bytes of a file moved at once to make room in front of them.
+constexpr std::size_t movedAtOnce = 256 * 1024;
+
+// All of `bytes` read from the file at `offset`, which holds them.
+void readAt(int fd, std::span<char> bytes, off_t offset) {
+    while (!bytes.empty()) {
+        hostsignals::stopIfNoted();
+        const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) raiseHostError();
+        if (n == 0) raiseError(err::deviceIoError);  // the file is shorter than it was written
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+        offset += n;
+    }
+}
+
+// All of `bytes` written to the file at `offset`.
+void writeAt(int fd, std::string_view bytes, off_t offset) {
+    while (!bytes.empty()) {
+        hostsignals::stopIfNoted();
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) raiseHostError();
+        if (n == 0) raiseErrno(ENOSPC);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += n;
+    }
 }
 
 }  // namespace
@@ -344,6 +375,23 @@ void write(int descriptor, std::string_view bytes, long long keep) {
 
 void rewind(int descriptor) {
     if (::lseek(descriptor, 0, SEEK_SET) != 0) raiseHostError();
+}
+
+void insertFront(int descriptor, long long size, std::string_view front) {
+    const auto by = static_cast<off_t>(front.size());
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<long long>(size, movedAtOnce)));
+    for (off_t end = size; end > 0;) {
+        const off_t start = std::max<off_t>(0, end - static_cast<off_t>(buffer.size()));
+        readAt(descriptor, {buffer.data(), static_cast<std::size_t>(end - start)}, start);
+        writeAt(descriptor, {buffer.data(), static_cast<std::size_t>(end - start)}, start + by);
+        end = start;
+    }
+    writeAt(descriptor, front, 0);
+    if (::lseek(descriptor, size + by, SEEK_SET) < 0) raiseHostError();
+}
+
+void cut(int descriptor, long long size) {
+    if (::ftruncate(descriptor, size) != 0 || ::lseek(descriptor, size, SEEK_SET) < 0) raiseHostError();
 }
 
 FileStamp stamp(int descriptor) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "platform/host_files.h"
 #include "platform/stop.h"
@@ -129,6 +131,50 @@ DWORD writeAll(HANDLE h, std::string_view bytes) {
         bytes.remove_prefix(written);
     }
     return 0;
+}
+
+// The bytes of a file moved at once to make room in front of them.
+constexpr std::size_t movedAtOnce = 256 * 1024;
+
+OVERLAPPED at(long long offset) {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(offset);
+    where.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+    return where;
+}
+
+// All of `bytes` read from the file at `offset`, which holds them.
+void readAt(HANDLE h, std::span<char> bytes, long long offset) {
+    while (!bytes.empty()) {
+        hostfiles::stopIfNoted();
+        DWORD read = 0;
+        OVERLAPPED where = at(offset);
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
+        if (!ReadFile(h, bytes.data(), chunk, &read, &where)) raiseHostError();
+        if (read == 0) raiseError(err::deviceIoError);  // the file is shorter than it was written
+        bytes = bytes.subspan(read);
+        offset += read;
+    }
+}
+
+// All of `bytes` written to the file at `offset`.
+void writeAt(HANDLE h, std::string_view bytes, long long offset) {
+    while (!bytes.empty()) {
+        hostfiles::stopIfNoted();
+        DWORD written = 0;
+        OVERLAPPED where = at(offset);
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
+        if (!WriteFile(h, bytes.data(), chunk, &written, &where)) raiseHostError();
+        if (written == 0) raiseWin32Error(ERROR_DISK_FULL);
+        bytes.remove_prefix(written);
+        offset += written;
+    }
+}
+
+void moveTo(HANDLE h, long long offset) {
+    LARGE_INTEGER where{};
+    where.QuadPart = offset;
+    if (!SetFilePointerEx(h, where, nullptr, FILE_BEGIN)) raiseHostError();
 }
 
 long long sizeOf(HANDLE h) {
@@ -263,7 +309,9 @@ void FileTable::openReplacing(int number, std::string_view name) {
     std::wstring newFile;
     for (int attempt = 1; h == INVALID_HANDLE_VALUE; ++attempt) {
         newFile = dir + L"~veldris-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) + L".tmp";
-        h = CreateFileW(newFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+        // Read as well: what it holds may move before it is put in place.
+        h = CreateFileW(newFile.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                        CREATE_NEW,
                         FILE_ATTRIBUTE_NORMAL | (attributes & keptAttributes), nullptr);
         if (h == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt == createAttempts))
             raiseHostError();
@@ -327,6 +375,26 @@ void write(int descriptor, std::string_view bytes, long long keep) {
         if (SetFilePointerEx(h, before, nullptr, FILE_BEGIN)) SetEndOfFile(h);
         raiseWin32Error(failure);
     }
+}
+
+void insertFront(int descriptor, long long size, std::string_view front) {
+    const HANDLE h = handleOf(descriptor);
+    const auto by = static_cast<long long>(front.size());
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<long long>(size, movedAtOnce)));
+    for (long long end = size; end > 0;) {
+        const long long start = std::max<long long>(0, end - static_cast<long long>(buffer.size()));
+        readAt(h, {buffer.data(), static_cast<std::size_t>(end - start)}, start);
+        writeAt(h, {buffer.data(), static_cast<std::size_t>(end - start)}, start + by);
+        end = start;
+    }
+    writeAt(h, front, 0);
+    moveTo(h, size + by);
+}
+
+void cut(int descriptor, long long size) {
+    const HANDLE h = handleOf(descriptor);
+    moveTo(h, size);
+    if (!SetEndOfFile(h)) raiseHostError();
 }
 
 void rewind(int descriptor) {
