@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -264,6 +265,59 @@ TEST(FileSizeLimit, IsAWriteFailure) {
         const std::string shown = drain(output.read);
         EXPECT_NE(shown.find(row.message), std::string::npos) << shown;
         EXPECT_EQ(shown.find(endLine), std::string::npos);
+    }
+}
+
+// An EDI file meets the limit while the survey writes its record lines
+// (they are dropped, and the pass that writes them again meets it too) or
+// when its header is put in front of them: either way the run stops on the
+// write, and the earlier file stays with nothing left beside it. Calls of
+// umlauts, two bytes each in the EDI file, make it larger than tmp.$$$.
+TEST(FileSizeLimit, StopsAnEdiRunWhereverItsFileMeetsIt) {
+    std::string data = readFile(sourcePath("data/OB960204.DAT"));
+    data.resize(data.find("\r\n", data.find("\r\n") + 2) + 2);
+    for (int n = 1; n <= 2500; ++n)
+        data += "19960203;1400;QQ\x8E\x8E\x8E\x8E\x8E\x8E\x8E\x8E\x8E\x8E;59;" + std::to_string(n) +
+                ";59;1;SSB;JO50\x99\x99\x99\x99\x99\x99\x99\x99\x99\x99;1;;;;;\r\n";
+    const std::vector<std::string> arguments = {"-g", "3", "--edi", "IN.DAT", "OUT.EDI"};
+    const auto runWith = [&](const fs::path& dir, std::optional<rlim_t> limit) {
+        writeFile(dir / "IN.DAT", data);
+        writeFile(dir / "OUT.EDI", "an earlier EDI file\r\n");
+        Pipe output;
+        ProcessOptions options(dir, arguments);
+        options.output = output.write;
+        options.error = output.write;
+        options.fileSizeLimit = limit;
+        ProgramProcess run(options);
+        // Read as it comes, to the end: a notice for each call and locator.
+        output.closeWrite();
+        std::string shown;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(output.read, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+        EXPECT_TRUE(run.waitEnd());
+        return std::make_pair(run.exitStatus(), shown);
+    };
+    TempDir whole;
+    ASSERT_EQ(runWith(whole.path(), std::nullopt).first, 0);
+    const std::string edi = readFile(whole / "OUT.EDI");
+    const std::size_t header = edi.find("[QSORecords;") + edi.substr(edi.find("[QSORecords;")).find("\r\n") + 2;
+    const auto intermediate = static_cast<rlim_t>(fs::file_size(whole / "tmp.$$$"));
+    const rlim_t records = edi.size() - header;
+    // The survey hands the lines over in blocks of 64 KiB: one goes over
+    // before the limit stops one.
+    ASSERT_LT(intermediate + 1, records / (64 * 1024) * (64 * 1024));
+    for (const rlim_t limit : {intermediate + 1, records + 1}) {
+        SCOPED_TRACE(limit);
+        TempDir dir;
+        const auto [status, shown] = runWith(dir.path(), limit);
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(shown.find("Schreibfehler: Datei OUT.EDI ist nicht vollständig geschrieben!"), std::string::npos)
+            << shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 400));
+        EXPECT_EQ(readFile(dir / "OUT.EDI"), "an earlier EDI file\r\n");
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"IN.DAT", "OUT.EDI", "tmp.$$$"}));
     }
 }
 

@@ -4,9 +4,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <random>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "convert/field_splitter.h"
 #include "edi/edi_file.h"
@@ -277,18 +284,18 @@ struct RecordsOnlyEdi : EdiFile {
     bool takesHeldContacts() const override { return false; }
 };
 
-// The EDI file as the run makes it, counting the record lines written
-// each way.
+// The EDI file as the run makes it, counting the contacts surveyed each
+// way (the pass that writes the record lines, where it can).
 struct CountingEdi : EdiFile {
     using EdiFile::EdiFile;
-    bool contactHeld(const HeldContact& c) override {
-        const bool taken = EdiFile::contactHeld(c);
-        ++(taken ? held : records);
+    bool surveyHeld(const HeldContact& c) override {
+        const bool taken = EdiFile::surveyHeld(c);
+        held += taken;
         return taken;
     }
-    void contact(const QsoRecord& q) override {
+    void survey(const QsoRecord& q) override {
         ++records;
-        EdiFile::contact(q);
+        EdiFile::survey(q);
     }
     int held = 0;
     int records = 0;
@@ -307,22 +314,30 @@ struct EdiOutcome {
 };
 
 template <class Edi>
-EdiOutcome ediOutcomeOf(std::string_view data, const std::function<void(const Edi&)>& look = {}) {
+EdiOutcome ediOutcomeOf(std::string_view data, const std::function<void(const Edi&)>& look = {},
+                        const std::function<void(LogRun&, const std::function<void()>&)>& around = {}) {
     LogRun run({}, "OUT.EDI");
     testing::writeFile(run.dir / "OB960204.DAT", data);
     const EdiHeaderValues station{};
     EdiOutcome outcome;
     run.p.stopMessageSink = [&](std::string_view message) { (outcome.messages += message) += '\n'; };
-    run.run([&] {
-        splitDataFile(run.p);
-        Edi edi(run.p, station);
-        RecordOutput* const outputs[] = {&edi};
-        writeOutputs(run.p, outputs);
-        outcome.summary = edi.summary();
-        if (look) look(edi);
-    });
-    outcome.written = std::filesystem::exists(run.dir / "OUT.EDI");
-    if (outcome.written) outcome.edi = testing::readFile(run.dir / "OUT.EDI");
+    const auto whole = [&] {
+        run.run([&] {
+            splitDataFile(run.p);
+            Edi edi(run.p, station);
+            RecordOutput* const outputs[] = {&edi};
+            writeOutputs(run.p, outputs);
+            outcome.summary = edi.summary();
+            if (look) look(edi);
+        });
+    };
+    if (around) {
+        around(run, whole);
+    } else {
+        whole();
+        outcome.written = std::filesystem::exists(run.dir / "OUT.EDI");
+        if (outcome.written) outcome.edi = testing::readFile(run.dir / "OUT.EDI");
+    }
     outcome.screen = run.screenText();
     outcome.stopStatus = run.stopStatus;
     return outcome;
@@ -415,6 +430,74 @@ TEST(EdiSurvey, HeldContactsCountAsTheirRecordsDo) {
         }
     }
 }
+
+#ifndef _WIN32
+// The EDI run into a pipe, which takes the bytes as they come: the record
+// lines go in a pass of their own, behind the header. What the pipe gets
+// counts as the file written.
+EdiOutcome ediOutcomeThroughAPipe(std::string_view data) {
+    EdiOutcome outcome;
+    std::string received;
+    const EdiOutcome run = ediOutcomeOf<EdiFile>(data, {}, [&](LogRun& r, const std::function<void()>& whole) {
+        const std::filesystem::path pipe = r.dir / "OUT.EDI";
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+        // A writer of our own keeps the pipe open until the run is over, so
+        // that the program finds a reader and the reader no early end.
+        const int keep = ::open(pipe.c_str(), O_RDWR);
+        const int in = ::open(pipe.c_str(), O_RDONLY);
+        ASSERT_GE(keep, 0);
+        ASSERT_GE(in, 0);
+        std::thread reader([&] {
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(in, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+        });
+        whole();
+        ::close(keep);
+        reader.join();
+        ::close(in);
+    });
+    outcome = run;
+    outcome.written = !received.empty();
+    outcome.edi = received;
+    return outcome;
+}
+
+// The record lines that the survey writes into the new file, with the
+// header then put in front of them, are those that a pass of their own
+// writes behind the header: over drawn contests with stops and without,
+// with item 8 no mode word in some contact (the lines written are dropped
+// there) or in the last one only, and of more lines than go over at once.
+TEST(EdiSurvey, TheLinesWrittenInTheSurveyAreThoseOfAPassOfTheirOwn) {
+    std::mt19937 random(2026);
+    for (const int contacts : {600, 4000}) {
+        for (const int oddEvery : {0, 10}) {
+            for (const bool stops : {false, true}) {
+                const int stopAt = stops ? std::uniform_int_distribution<int>(contacts / 2, contacts)(random) : 0;
+                std::string data = drawnContest(random, contacts, oddEvery, stopAt);
+                if (oddEvery == 0 && !stops) {
+                    // The last contact's item 8: no mode word.
+                    const std::size_t last = data.rfind("\r\n", data.size() - 3) + 2;
+                    std::size_t field8 = last;
+                    for (int k = 0; k < 7; ++k) field8 = data.find(';', field8) + 1;
+                    data.insert(field8, "mode");
+                }
+                SCOPED_TRACE(std::to_string(contacts) + " contacts, odd every " + std::to_string(oddEvery) +
+                             ", stop at " + std::to_string(stopAt));
+                EdiOutcome intoTheFile = ediOutcomeOf<EdiFile>(data);
+                EdiOutcome throughAPipe = ediOutcomeThroughAPipe(data);
+                // The screen tells of the end of the data after each pass; the
+                // notices and the stops are the messages passed on.
+                intoTheFile.screen = throughAPipe.screen = "";
+                EXPECT_TRUE(intoTheFile == throughAPipe) << intoTheFile.messages << "\n" << throughAPipe.messages;
+                EXPECT_EQ(intoTheFile.written, !stops);
+                if (contacts == 4000 && !stops) EXPECT_GT(intoTheFile.edi.size(), 2u * 64 * 1024);
+                if (oddEvery == 0 && !stops)
+                    EXPECT_FALSE(intoTheFile.summary.modeWords);
+            }
+        }
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace veldris
