@@ -5,10 +5,10 @@
 //
 // The header counts and sums the contacts, yet stands in front of them: the
 // driver feeds every contact to an EdiSummary first (which also checks it),
-// then writes the header, then the record lines, going over the records a
-// second time or keeping the records of the first go. The record lines
-// cannot be kept instead: whether the mode code is written is known only
-// after the last contact.
+// then writes the header, then the record lines. It may write the record
+// lines in the first go already, and put the header in front of them, but
+// only on the guess that the mode code is written: whether it is, is known
+// only after the last contact.
 #pragma once
 
 #include <array>
