@@ -5,17 +5,16 @@
 #
 # - piped: the dialogue with piped keys, its transcript going to a file;
 # - batch: `-g 3`, no dialogue, no screen, one summary line;
-# - EDI:   `-g 3 --edi`, which reads tmp.$$$ twice (a survey, then the file);
+# - EDI:   `-g 3 --edi`;
 # - PDF:   `-g 3 --pdf`.
 #
 # For each: the median of 5 wall times; file_floor, the same file work with
-# no conversion (the data file read, tmp.$$$ written afresh and read back as
-# often as the run reads it, the output written through to the disk and
-# renamed into place, standard output written), median of 5, each run of it
-# in turn with one of the program's; `cat` of the
-# data file, tmp.$$$ (as often as it is read) and the output into
-# /dev/null, median of 5; the ratios against both; the peak memory (maximum
-# resident set) and the write calls (strace -c, when strace is there). Then
+# no conversion (the data file read, tmp.$$$ written afresh and read back,
+# the output written through to the disk and renamed into place, standard
+# output written), median of 5, each run of it in turn with one of the
+# program's; `cat` of the data file, tmp.$$$ and the output into /dev/null,
+# median of 5; the ratios against both; the peak memory (maximum resident
+# set) and the write calls (strace -c, when strace is there). Then
 # the peak memory of each run for 2 000 000 contacts (one run each), the
 # growth from 20 000 to 200 000 contacts, the piped run in an 80x25
 # pseudo-terminal (the painter drawing) and the conversion through the
@@ -71,13 +70,12 @@ ratio() { echo "$1 $2" | awk '{ printf "%.1f", $1 / $2 }'; }
 ms() { echo "$1" | awk '{ printf "%.1f ms", $1 * 1000 }'; }
 thousands() { echo "$1" | sed -e :a -e 's/\([0-9]\)\([0-9]\{3\}\)\($\| \)/\1 \2\3/; ta'; }
 
-# What a kind of run writes, and how often it reads tmp.$$$ back.
+# What a kind of run writes.
 output_of() {
     case $1 in
         piped) echo 04029603.LOG ;; batch) echo BATCH.LOG ;; edi) echo OUT.EDI ;; pdf) echo OUT.PDF ;;
     esac
 }
-reads_of() { if [ "$1" = edi ]; then echo 2; else echo 1; fi; }
 
 # One run of a kind, its standard output into <kind>.txt; the arguments go in
 # front of the program (strace, time).
@@ -96,10 +94,7 @@ run_batch() { run batch; }
 run_edi() { run edi; }
 run_pdf() { run pdf; }
 file_work() { "$build/bench/file_floor" OB960204.DAT $floor_args >floor.txt; }
-cat_files() {
-    if [ "$cat_reads" = 2 ]; then cat OB960204.DAT 'tmp.$$$' 'tmp.$$$' "$cat_output" >/dev/null
-    else cat OB960204.DAT 'tmp.$$$' "$cat_output" >/dev/null; fi
-}
+cat_files() { cat OB960204.DAT 'tmp.$$$' "$cat_output" >/dev/null; }
 peak_kb() { run "$1" /usr/bin/time -o peak.txt -f %M; tail -n 1 peak.txt; }
 write_calls() {
     run "$1" strace -f -c -e trace=write,writev,pwrite64 -o strace.txt
@@ -118,11 +113,11 @@ for contacts in $sizes_timed; do
         run "$kind"
         [ -s "$output" ] || { echo "$contacts contacts, $kind: the program wrote no $output" >&2; exit 1; }
         cp "$output" "first.$kind"
-        floor_args="$(wc -c <'tmp.$$$') FLOOR.OUT $(wc -c <"$output") $(wc -c <"$kind.txt") $(reads_of "$kind")"
+        floor_args="$(wc -c <'tmp.$$$') FLOOR.OUT $(wc -c <"$output") $(wc -c <"$kind.txt")"
         set -- $(medians_in_turns "run_$kind" file_work)
         eval "time_${kind}_$contacts=$1 floor_${kind}_$contacts=$2"
         cmp -s "$output" "first.$kind" || { echo "$contacts contacts, $kind: the runs wrote different files" >&2; exit 1; }
-        cat_reads=$(reads_of "$kind") cat_output=$output
+        cat_output=$output
         eval "cat_${kind}_$contacts=$(median cat_files)"
         eval "peak_${kind}_$contacts=$(peak_kb "$kind")"
         if command -v strace >/dev/null; then w=$(write_calls "$kind"); else w="(no strace)"; fi

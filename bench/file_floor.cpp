@@ -1,13 +1,11 @@
 // The file work of one conversion and nothing else: what a run costs that
 // turns no byte, the floor beneath the program's own figure.
 //
-//     file_floor <data file> <tmp bytes> <log name> <log bytes> <transcript bytes> [read-backs]
+//     file_floor <data file> <tmp bytes> <log name> <log bytes> <transcript bytes>
 //
 // Run in the directory of the data file, as the program is. In 64 KiB
 // blocks: reads the data file; creates tmp.$$$ afresh (the old one removed
-// first) with <tmp bytes>, reads it back through the same descriptor
-// <read-backs> times (default 1; an output that surveys the contacts before
-// it writes reads it twice); writes
+// first) with <tmp bytes>, reads it back through the same descriptor; writes
 // <log bytes> into a new file beside <log name>, through to the disk, and
 // renames it over <log name> (the directory written through too); writes
 // <transcript bytes> to standard output. The bytes written are lines of
@@ -60,7 +58,6 @@ int main(int argc, char** argv) {
     const std::string logName = argv[3];
     const long long logBytes = std::atoll(argv[4]);
     const long long transcriptBytes = std::atoll(argv[5]);
-    const int readBacks = argc > 6 ? std::atoi(argv[6]) : 1;
 
     std::vector<char> buffer(block);
     std::vector<char> filler(block, 'x');
@@ -75,10 +72,8 @@ int main(int argc, char** argv) {
     const int tmp = ::open("tmp.$$$", O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (tmp < 0) fail("tmp.$$$");
     writeBytes(tmp, filler, tmpBytes);
-    for (int i = 0; i < readBacks; ++i) {
-        if (::lseek(tmp, 0, SEEK_SET) != 0) fail("lseek");
-        readAll(tmp, buffer);
-    }
+    if (::lseek(tmp, 0, SEEK_SET) != 0) fail("lseek");
+    readAll(tmp, buffer);
     ::close(tmp);
 
     std::string newLog = ".floor-XXXXXX";
