@@ -293,7 +293,8 @@ TEST(FileSizeLimit, StopsAnEdiRunWhereverItsFileMeetsIt) {
         output.closeWrite();
         std::string shown;
         char buffer[4096];
-        for (ssize_t n; (n = ::read(output.read, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(output.read, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, static_cast<std::size_t>(n));
         EXPECT_TRUE(run.waitEnd());
         return std::make_pair(run.exitStatus(), shown);
     };

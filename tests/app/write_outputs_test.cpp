@@ -449,7 +449,8 @@ EdiOutcome ediOutcomeThroughAPipe(std::string_view data) {
         ASSERT_GE(in, 0);
         std::thread reader([&] {
             char buffer[4096];
-            for (ssize_t n; (n = ::read(in, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+            for (ssize_t n; (n = ::read(in, buffer, sizeof buffer)) > 0;)
+                received.append(buffer, static_cast<std::size_t>(n));
         });
         whole();
         ::close(keep);
@@ -490,9 +491,12 @@ TEST(EdiSurvey, TheLinesWrittenInTheSurveyAreThoseOfAPassOfTheirOwn) {
                 intoTheFile.screen = throughAPipe.screen = "";
                 EXPECT_TRUE(intoTheFile == throughAPipe) << intoTheFile.messages << "\n" << throughAPipe.messages;
                 EXPECT_EQ(intoTheFile.written, !stops);
-                if (contacts == 4000 && !stops) EXPECT_GT(intoTheFile.edi.size(), 2u * 64 * 1024);
-                if (oddEvery == 0 && !stops)
+                if (contacts == 4000 && !stops) {
+                    EXPECT_GT(intoTheFile.edi.size(), 2u * 64 * 1024);
+                }
+                if (oddEvery == 0 && !stops) {
                     EXPECT_FALSE(intoTheFile.summary.modeWords);
+                }
             }
         }
     }
