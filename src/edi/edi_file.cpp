@@ -22,27 +22,18 @@ void EdiFile::survey(const QsoRecord& qso) {
     if (!addUsualEdiContact(summary_, qso)) surveyOther(qso);
     if (!early_) return;
     const std::size_t most = ediQsoRecordLineRoom(qso);
-    if (most > roomSize_) makeEarlyRoom(most);
-    if (early_) endEarlyLine(putEdiQsoRecordLine(room_, qso, true));
+    if (most > roomSize_) makeRoom(most);
+    endEarlyLine(putEdiQsoRecordLine(room_, qso, true));
 }
 
 bool EdiFile::surveyHeld(const HeldContact& contact) {
     if (!addHeldEdiContact(summary_, contact)) return false;
     ++surveyed_;
     if (!early_) return true;
-    if (ediHeldQsoRecordLineRoom > roomSize_) makeEarlyRoom(ediHeldQsoRecordLineRoom);
+    if (ediHeldQsoRecordLineRoom > roomSize_) makeRoom(ediHeldQsoRecordLineRoom);
     // A contact taken so is one whose line is written from its bytes.
-    if (early_) endEarlyLine(putHeldEdiQsoRecordLine(room_, contact, true));
+    endEarlyLine(putHeldEdiQsoRecordLine(room_, contact, true));
     return true;
-}
-
-void EdiFile::makeEarlyRoom(std::size_t most) {
-    try {
-        room_ = p_.files.lineRoom(fileNumber::log, most);
-        roomSize_ = most;
-    } catch (const Error&) {
-        dropEarlyLines();
-    }
 }
 
 void EdiFile::endEarlyLine(const char* end) {

@@ -43,9 +43,9 @@ private:
     [[gnu::noinline]] void surveyOther(const QsoRecord& qso);
     // Room for a record line of up to `most` bytes, larger than the room held.
     [[gnu::noinline]] void makeRoom(std::size_t most);
-    // The same in the survey, and the end of the survey's record line at
-    // `end`: the lines written in the survey are dropped where either fails.
-    [[gnu::noinline]] void makeEarlyRoom(std::size_t most);
+    // The end at `end` of the survey's record line: the lines written in
+    // the survey are dropped where it cannot be written or shows no mode
+    // code that every line before it shows.
     void endEarlyLine(const char* end);
     [[gnu::noinline]] void dropEarlyLines();
     void writeLine(std::string_view text);

@@ -436,9 +436,8 @@ TEST(EdiSurvey, HeldContactsCountAsTheirRecordsDo) {
 // lines go in a pass of their own, behind the header. What the pipe gets
 // counts as the file written.
 EdiOutcome ediOutcomeThroughAPipe(std::string_view data) {
-    EdiOutcome outcome;
     std::string received;
-    const EdiOutcome run = ediOutcomeOf<EdiFile>(data, {}, [&](LogRun& r, const std::function<void()>& whole) {
+    EdiOutcome outcome = ediOutcomeOf<EdiFile>(data, {}, [&](LogRun& r, const std::function<void()>& whole) {
         const std::filesystem::path pipe = r.dir / "OUT.EDI";
         ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
         // A writer of our own keeps the pipe open until the run is over, so
@@ -457,7 +456,6 @@ EdiOutcome ediOutcomeThroughAPipe(std::string_view data) {
         reader.join();
         ::close(in);
     });
-    outcome = run;
     outcome.written = !received.empty();
     outcome.edi = received;
     return outcome;
